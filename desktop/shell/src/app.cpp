@@ -1,0 +1,9 @@
+#include "app.h"
+
+#include <cstdlib>
+
+namespace corvane {
+
+void run() { std::exit(0); }
+
+}  // namespace corvane

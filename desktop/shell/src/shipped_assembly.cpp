@@ -1,0 +1,1 @@
+// assembly of the shipped shell
