@@ -12,3 +12,12 @@ endif()
 configure_file(${CMAKE_CURRENT_SOURCE_DIR}/cmake/build_settings.cpp.in
                ${CORVANE_GENERATED_DIR}/build_settings.cpp @ONLY)
 list(APPEND generated_sources ${CORVANE_GENERATED_DIR}/build_settings.cpp)
+
+# The 32x32 icon travels in the executable as raw pixels, the application's default window icon.
+add_custom_command(
+  OUTPUT ${CORVANE_GENERATED_DIR}/default_icon.cpp
+  COMMAND corvane_icon_pixels ${CMAKE_CURRENT_SOURCE_DIR}/icons/32x32.png
+          ${CORVANE_GENERATED_DIR}/default_icon.cpp
+  DEPENDS corvane_icon_pixels ${CMAKE_CURRENT_SOURCE_DIR}/icons/32x32.png
+  COMMENT "Embedding the default window icon")
+list(APPEND generated_sources ${CORVANE_GENERATED_DIR}/default_icon.cpp)

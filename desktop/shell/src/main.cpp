@@ -1,3 +1,3 @@
 #include "app.h"
 
-int main() { corvane::run(); }
+int main(int argc, char** argv) { corvane::run(argc, argv); }

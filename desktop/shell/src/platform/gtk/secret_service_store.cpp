@@ -1,0 +1,417 @@
+#include "platform/gtk/secret_service_store.h"
+
+#include <libsecret/secret.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/gtk/gerror_text.h"
+#include "platform/gtk/gobject_ptr.h"
+
+namespace corvane::gtk {
+namespace {
+
+constexpr const char* item_label = "Corvane secure store";
+constexpr const char* value_content_type = "text/plain";
+
+// Matches on `service` and `account` only (not on the schema name), so items that other tools
+// wrote with just those two attributes are found as well.
+const SecretSchema* credential_schema() {
+    static const SecretSchema schema = [] {
+        SecretSchema built{};
+        built.name = "com.corva.desktop.SecureStore";
+        built.flags = SECRET_SCHEMA_DONT_MATCH_NAME;
+        built.attributes[0] = {"service", SECRET_SCHEMA_ATTRIBUTE_STRING};
+        built.attributes[1] = {"account", SECRET_SCHEMA_ATTRIBUTE_STRING};
+        return built;
+    }();
+    return &schema;
+}
+
+void free_secret_value(SecretValue* value) {
+    secret_value_unref(value);
+}
+using SecretValuePtr = OwnedPtr<SecretValue, free_secret_value>;
+using MainContextPtr = OwnedPtr<GMainContext, g_main_context_unref>;
+using HashTablePtr = OwnedPtr<GHashTable, g_hash_table_unref>;
+using SourcePtr = OwnedPtr<GSource, g_source_unref>;
+using ErrorCopyPtr = OwnedPtr<GError, g_error_free>;
+void free_list(GList* list) {
+    g_list_free(list);
+}
+using ListPtr = OwnedPtr<GList, free_list>;
+
+// Failures that mean the service could not be reached or would not let us in, as opposed to a
+// service that answered wrongly.
+bool is_unreachable(const GError* error) {
+    if (error->domain == G_IO_ERROR)
+        return error->code != G_IO_ERROR_DBUS_ERROR;
+    if (error->domain == SECRET_ERROR)
+        return error->code == SECRET_ERROR_IS_LOCKED;
+    if (error->domain != G_DBUS_ERROR)
+        return false;
+    switch (error->code) {
+        case G_DBUS_ERROR_SERVICE_UNKNOWN:
+        case G_DBUS_ERROR_NAME_HAS_NO_OWNER:
+        case G_DBUS_ERROR_NO_REPLY:
+        case G_DBUS_ERROR_TIMEOUT:
+        case G_DBUS_ERROR_TIMED_OUT:
+        case G_DBUS_ERROR_DISCONNECTED:
+        case G_DBUS_ERROR_NO_SERVER:
+        case G_DBUS_ERROR_NO_NETWORK:
+        case G_DBUS_ERROR_NO_MEMORY:
+        case G_DBUS_ERROR_LIMITS_EXCEEDED:
+        case G_DBUS_ERROR_ACCESS_DENIED:
+        case G_DBUS_ERROR_AUTH_FAILED:
+        case G_DBUS_ERROR_SPAWN_EXEC_FAILED:
+        case G_DBUS_ERROR_SPAWN_FORK_FAILED:
+        case G_DBUS_ERROR_SPAWN_CHILD_EXITED:
+        case G_DBUS_ERROR_SPAWN_CHILD_SIGNALED:
+        case G_DBUS_ERROR_SPAWN_FAILED:
+        case G_DBUS_ERROR_SPAWN_SETUP_FAILED:
+        case G_DBUS_ERROR_SPAWN_CONFIG_INVALID:
+        case G_DBUS_ERROR_SPAWN_SERVICE_INVALID:
+        case G_DBUS_ERROR_SPAWN_SERVICE_NOT_FOUND:
+        case G_DBUS_ERROR_SPAWN_PERMISSIONS_INVALID:
+        case G_DBUS_ERROR_SPAWN_FILE_INVALID:
+        case G_DBUS_ERROR_SPAWN_NO_MEMORY:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The error's message without the "GDBus.Error:name: " prefix of remote errors. Messages of the
+// Secret Service and of the bus name objects by path, never by attribute or secret.
+std::string readable_message(const GError* error) {
+    ErrorCopyPtr copy(g_error_copy(error));
+    g_dbus_error_strip_remote_error(copy.get());
+    return gerror_text(copy.get());
+}
+
+struct Outcome {
+    GObjectPtr<GAsyncResult> result;
+    bool timed_out = false;
+    std::chrono::milliseconds limit{};
+};
+
+CredentialError credential_error(const GError* error, const Outcome& outcome) {
+    if (outcome.timed_out)
+        return CredentialError::storage_inaccessible("the Secret Service did not answer within " +
+                                                     std::to_string(outcome.limit.count()) + " ms");
+    if (!error)
+        return CredentialError::storage_inaccessible("the request was dismissed");
+    if (error->domain == SECRET_ERROR && error->code == SECRET_ERROR_NO_SUCH_OBJECT)
+        return CredentialError::not_found();
+    if (is_unreachable(error))
+        return CredentialError::storage_inaccessible(readable_message(error));
+    return CredentialError::storage_failure(readable_message(error));
+}
+
+struct PendingCall {
+    GAsyncResult* result = nullptr;
+    GCancellable* cancellable = nullptr;
+    bool timed_out = false;
+};
+
+void on_call_finished(GObject*, GAsyncResult* result, gpointer data) {
+    static_cast<PendingCall*>(data)->result = G_ASYNC_RESULT(g_object_ref(result));
+}
+
+gboolean on_call_deadline(gpointer data) {
+    auto* pending = static_cast<PendingCall*>(data);
+    pending->timed_out = true;
+    g_cancellable_cancel(pending->cancellable);
+    return G_SOURCE_REMOVE;
+}
+
+}  // namespace
+
+// The store's private main context and its proxy of the service. Every call is started on that
+// context and the context is iterated until the call finishes, so nothing of the window's own
+// main loop runs in between; a deadline on the same context cancels calls that take too long.
+// The proxy is kept between commands (one session with the service for the whole run) and is
+// opened again when its bus name changed owner or a call found the service unreachable.
+class SecretServiceStore::Connection {
+  public:
+    explicit Connection(Limits limits) : limits(limits), context_(g_main_context_new()) {}
+
+    const Limits limits;
+
+    template <class Start>
+    Outcome run(std::chrono::milliseconds limit, Start start) {
+        GObjectPtr<GCancellable> cancellable(g_cancellable_new());
+        PendingCall pending{nullptr, cancellable.get(), false};
+        g_main_context_push_thread_default(context_.get());
+        SourcePtr deadline(g_timeout_source_new(static_cast<guint>(limit.count())));
+        g_source_set_callback(deadline.get(), on_call_deadline, &pending, nullptr);
+        g_source_attach(deadline.get(), context_.get());
+        start(cancellable.get(), &on_call_finished, &pending);
+        // A cancelled call still finishes (with a cancellation error), so this ends.
+        while (!pending.result)
+            g_main_context_iteration(context_.get(), TRUE);
+        g_source_destroy(deadline.get());
+        g_main_context_pop_thread_default(context_.get());
+        return {GObjectPtr<GAsyncResult>(pending.result), pending.timed_out, limit};
+    }
+
+    Result<GObjectPtr<SecretService>, CredentialError> service() {
+        // Deliver what the bus said since the last command (a new owner of the name, say).
+        g_main_context_push_thread_default(context_.get());
+        while (g_main_context_iteration(context_.get(), FALSE)) {
+        }
+        g_main_context_pop_thread_default(context_.get());
+
+        if (service_) {
+            GFreePtr<gchar> owner(g_dbus_proxy_get_name_owner(G_DBUS_PROXY(service_.get())));
+            if (owner && owner_ == owner.get())
+                return service_;
+            service_ = {};
+        }
+        Outcome opened = run(
+            limits.call, [](GCancellable* cancellable, GAsyncReadyCallback done, gpointer data) {
+                secret_service_open(SECRET_TYPE_SERVICE, nullptr, SECRET_SERVICE_OPEN_SESSION,
+                                    cancellable, done, data);
+            });
+        GErrorPtr error;
+        GObjectPtr<SecretService> service(
+            secret_service_open_finish(opened.result.get(), error.out()));
+        if (!service)
+            return Err(credential_error(error.get(), opened));
+        GFreePtr<gchar> owner(g_dbus_proxy_get_name_owner(G_DBUS_PROXY(service.get())));
+        owner_ = owner ? owner.get() : "";
+        service_ = service;
+        return service;
+    }
+
+    void forget(SecretService* service) {
+        if (service_.get() == service)
+            service_ = {};
+    }
+
+  private:
+    MainContextPtr context_;  // declared before the proxy, which must go first
+    GObjectPtr<SecretService> service_;
+    std::string owner_;
+};
+
+namespace {
+
+class SecretServiceEntry : public CredentialEntry {
+  public:
+    SecretServiceEntry(std::shared_ptr<SecretServiceStore::Connection> connection,
+                       GObjectPtr<SecretService> service, std::string service_name,
+                       std::string account)
+        : connection_(std::move(connection)),
+          service_(std::move(service)),
+          service_name_(std::move(service_name)),
+          account_(std::move(account)) {}
+
+    Result<std::string, CredentialError> read() override {
+        auto item = the_item();
+        if (!item)
+            return Err(std::move(item).error());
+        SecretItem* found = item->get();
+        Outcome loaded = run(limits().call, [found](GCancellable* cancellable,
+                                                    GAsyncReadyCallback done, gpointer data) {
+            secret_item_load_secret(found, cancellable, done, data);
+        });
+        GErrorPtr error;
+        if (!secret_item_load_secret_finish(found, loaded.result.get(), error.out()))
+            return Err(failed(error.get(), loaded));
+        SecretValuePtr value(secret_item_get_secret(found));
+        if (!value)
+            return Err(CredentialError::storage_failure("the Secret Service returned no secret"));
+        gsize length = 0;
+        const gchar* data = secret_value_get(value.get(), &length);
+        return text_from_stored_bytes(std::vector<std::uint8_t>(data, data + length));
+    }
+
+    Result<void, CredentialError> write(std::string_view value) override {
+        auto items = find_items();
+        if (!items)
+            return Err(std::move(items).error());
+        if (items->size() > 1)
+            return Err(ambiguous(*items));
+        SecretValuePtr secret(secret_value_new(value.empty() ? "" : value.data(),
+                                               static_cast<gssize>(value.size()),
+                                               value_content_type));
+        if (items->empty())
+            return store_new(secret.get());
+
+        SecretItem* found = items->front().get();
+        if (auto unlocked = unlock(found); !unlocked)
+            return unlocked;
+        Outcome set = run(limits().call, [found, &secret](GCancellable* cancellable,
+                                                          GAsyncReadyCallback done, gpointer data) {
+            secret_item_set_secret(found, secret.get(), cancellable, done, data);
+        });
+        GErrorPtr error;
+        if (!secret_item_set_secret_finish(found, set.result.get(), error.out()))
+            return Err(failed(error.get(), set));
+        return {};
+    }
+
+    Result<void, CredentialError> remove() override {
+        auto item = the_item();
+        if (!item)
+            return Err(std::move(item).error());
+        SecretItem* found = item->get();
+        // Deleting may ask the user to confirm, so it gets the prompt's time.
+        Outcome deleted = run(limits().prompt, [found](GCancellable* cancellable,
+                                                       GAsyncReadyCallback done, gpointer data) {
+            secret_item_delete(found, cancellable, done, data);
+        });
+        GErrorPtr error;
+        if (!secret_item_delete_finish(found, deleted.result.get(), error.out()))
+            return Err(failed(error.get(), deleted));
+        return {};
+    }
+
+  private:
+    const SecretServiceStore::Limits& limits() const { return connection_->limits; }
+
+    template <class Start>
+    Outcome run(std::chrono::milliseconds limit, Start start) {
+        return connection_->run(limit, std::move(start));
+    }
+
+    CredentialError failed(const GError* error, const Outcome& outcome) {
+        CredentialError mapped = credential_error(error, outcome);
+        if (mapped.kind() == CredentialError::Kind::storage_inaccessible)
+            connection_->forget(service_.get());
+        return mapped;
+    }
+
+    HashTablePtr attributes() const {
+        HashTablePtr table(g_hash_table_new(g_str_hash, g_str_equal));
+        g_hash_table_insert(table.get(), const_cast<char*>("service"),
+                            const_cast<char*>(service_name_.c_str()));
+        g_hash_table_insert(table.get(), const_cast<char*>("account"),
+                            const_cast<char*>(account_.c_str()));
+        return table;
+    }
+
+    Result<std::vector<GObjectPtr<SecretItem>>, CredentialError> find_items() {
+        HashTablePtr query = attributes();
+        SecretService* service = service_.get();
+        GHashTable* table = query.get();
+        Outcome searched = run(
+            limits().call,
+            [service, table](GCancellable* cancellable, GAsyncReadyCallback done, gpointer data) {
+                secret_service_search(service, credential_schema(), table, SECRET_SEARCH_ALL,
+                                      cancellable, done, data);
+            });
+        GErrorPtr error;
+        ListPtr found(secret_service_search_finish(service, searched.result.get(), error.out()));
+        if (error)
+            return Err(failed(error.get(), searched));
+        std::vector<GObjectPtr<SecretItem>> items;
+        for (GList* link = found.get(); link; link = link->next)
+            items.emplace_back(SECRET_ITEM(link->data));  // takes the list's reference
+        return items;
+    }
+
+    // The one matching item, unlocked; not found or ambiguous otherwise.
+    Result<GObjectPtr<SecretItem>, CredentialError> the_item() {
+        auto items = find_items();
+        if (!items)
+            return Err(std::move(items).error());
+        if (items->empty())
+            return Err(CredentialError::not_found());
+        if (items->size() > 1)
+            return Err(ambiguous(*items));
+        if (auto unlocked = unlock(items->front().get()); !unlocked)
+            return Err(std::move(unlocked).error());
+        return std::move(items->front());
+    }
+
+    static CredentialError ambiguous(const std::vector<GObjectPtr<SecretItem>>& items) {
+        std::vector<CredentialDescription> matches;
+        for (const auto& item : items)
+            matches.push_back({g_dbus_proxy_get_object_path(G_DBUS_PROXY(item.get())),
+                               secret_item_get_created(item.get())});
+        return CredentialError::ambiguous(std::move(matches));
+    }
+
+    // Asks the service to unlock the item's collection; the service may show its unlock prompt.
+    Result<void, CredentialError> unlock(SecretItem* item) {
+        if (!secret_item_get_locked(item))
+            return {};
+        ListPtr objects(g_list_append(nullptr, item));
+        SecretService* service = service_.get();
+        GList* list = objects.get();
+        Outcome unlocked = run(
+            limits().prompt,
+            [service, list](GCancellable* cancellable, GAsyncReadyCallback done, gpointer data) {
+                secret_service_unlock(service, list, cancellable, done, data);
+            });
+        GErrorPtr error;
+        GList* unlocked_objects = nullptr;
+        const gint count = secret_service_unlock_finish(service, unlocked.result.get(),
+                                                        &unlocked_objects, error.out());
+        g_list_free_full(unlocked_objects, g_object_unref);
+        if (error)
+            return Err(failed(error.get(), unlocked));
+        if (count == 0)
+            return Err(
+                CredentialError::storage_inaccessible("the keyring holding the entry is locked"));
+        return {};
+    }
+
+    // A new item in the default collection; creating or unlocking that collection may prompt.
+    Result<void, CredentialError> store_new(SecretValue* secret) {
+        HashTablePtr query = attributes();
+        SecretService* service = service_.get();
+        GHashTable* table = query.get();
+        Outcome stored =
+            run(limits().prompt, [service, table, secret](GCancellable* cancellable,
+                                                          GAsyncReadyCallback done, gpointer data) {
+                secret_service_store(service, credential_schema(), table, SECRET_COLLECTION_DEFAULT,
+                                     item_label, secret, cancellable, done, data);
+            });
+        GErrorPtr error;
+        if (!secret_service_store_finish(service, stored.result.get(), error.out()))
+            return Err(failed(error.get(), stored));
+        return {};
+    }
+
+    std::shared_ptr<SecretServiceStore::Connection> connection_;
+    GObjectPtr<SecretService> service_;
+    std::string service_name_;
+    std::string account_;
+};
+
+// Attribute values travel as D-Bus strings, which must be UTF-8 without NUL characters.
+Result<void, CredentialError> check_attribute(const char* name, std::string_view value) {
+    if (value.find('\0') != std::string_view::npos)
+        return Err(CredentialError::attribute_invalid(name, "contains a NUL character"));
+    if (!is_well_formed_utf8(value))
+        return Err(CredentialError::attribute_invalid(name, "is not valid UTF-8"));
+    return {};
+}
+
+}  // namespace
+
+SecretServiceStore::SecretServiceStore() : SecretServiceStore(Limits{}) {}
+
+SecretServiceStore::SecretServiceStore(Limits limits)
+    : connection_(std::make_shared<Connection>(limits)) {}
+
+SecretServiceStore::~SecretServiceStore() = default;
+
+Result<std::unique_ptr<CredentialEntry>, CredentialError> SecretServiceStore::open(
+    std::string_view service, std::string_view account) {
+    if (auto checked = check_attribute("service", service); !checked)
+        return Err(std::move(checked).error());
+    if (auto checked = check_attribute("account", account); !checked)
+        return Err(std::move(checked).error());
+    auto proxy = connection_->service();
+    if (!proxy)
+        return Err(std::move(proxy).error());
+    return std::unique_ptr<CredentialEntry>(std::make_unique<SecretServiceEntry>(
+        connection_, std::move(proxy.value()), std::string(service), std::string(account)));
+}
+
+}  // namespace corvane::gtk
