@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -83,6 +85,10 @@ struct RequestCase {
     std::string content_type;
     std::string body;
 };
+
+void PrintTo(const RequestCase& c, std::ostream* out) {
+    *out << c.uri;
+}
 
 const std::vector<RequestCase>& request_cases() {
     static const std::vector<RequestCase> cases = {

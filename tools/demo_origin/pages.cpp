@@ -88,7 +88,13 @@ std::string workspace_page(std::string_view raw_query) {
         "<input id=\"note\" type=\"text\" placeholder=\"Type here\">\n"
         "<label for=\"scratch\">Scratch pad</label>\n"
         "<textarea id=\"scratch\" placeholder=\"Paste or write anything\"></textarea>\n"
-        "</main>\n</body>\n</html>\n";
+        "</main>\n"
+        // The workspace tells its server what it sees, so tests can read it in the request log.
+        "<script>\naddEventListener(\"load\", function () {\n"
+        "  fetch(\"/workspace-probe?inner=\" + innerWidth + \"x\" + innerHeight + \"&history=\" +\n"
+        "    history.length + \"&bridge=\" + typeof window.__HOST_BRIDGE__, { cache: \"no-store\" })\n"
+        "    .catch(function () {});\n});\n</script>\n"
+        "</body>\n</html>\n";
     return html;
 }
 

@@ -53,6 +53,7 @@ int run_assembly(Assembly assembly, int argc, char** argv) {
     config.command_handler = std::move(assembly.command_handler);
     config.startup_hook = std::move(assembly.startup_hook);
     config.before_window_created = std::move(assembly.before_window_created);
+    config.console_to_stdout = assembly.console_to_stdout;
     config.trust_host = std::move(assembly.trust_host);
     config.trust_cert_pem = std::move(assembly.trust_cert_pem);
     gtk::ShellHost host(std::move(config));

@@ -25,11 +25,15 @@ struct Assembly {
     std::function<Result<ApplicationContext>()> build_context;
     std::size_t context_stack = kContextThreadStack;
     std::function<Result<void>(const WindowSettings&)> before_window_created;
+    bool console_to_stdout = false;
     std::string trust_host;
     std::string trust_cert_pem;
 };
 
 Assembly shipped_assembly();
+
+// The compiled-in context: settings, embedded web files and access policy.
+Result<ApplicationContext> build_shipped_context();
 
 // Assembles and runs; returns the process exit status (0, or 101 after a start-up failure whose
 // message is on standard error).

@@ -3,7 +3,10 @@
 #include "app.h"
 #include "assets/embedded_assets.h"
 #include "bridge/generated_policy.h"
+#include "commands/secure_store_commands.h"
 #include "config/build_settings.h"
+#include "deep_link/deep_link_extension.h"
+#include "platform/gtk/secret_service_store.h"
 #include "url/url.h"
 
 namespace corvane {
@@ -16,17 +19,22 @@ std::string host_of(std::string_view origin) {
 
 }  // namespace
 
+Result<ApplicationContext> build_shipped_context() {
+    auto settings = build_settings(generated::default_window_icon());
+    if (!settings) return Err(settings.error());
+    ApplicationContext context;
+    context.settings = std::move(settings.value());
+    context.assets = &generated::embedded_asset_table();
+    context.policy = std::make_shared<const AccessPolicy>(generated::access_policy());
+    return context;
+}
+
 Assembly shipped_assembly() {
     Assembly assembly;
-    assembly.build_context = []() -> Result<ApplicationContext> {
-        auto settings = build_settings(generated::default_window_icon());
-        if (!settings) return Err(settings.error());
-        ApplicationContext context;
-        context.settings = std::move(settings.value());
-        context.assets = &generated::embedded_asset_table();
-        context.policy = std::make_shared<const AccessPolicy>(generated::access_policy());
-        return context;
-    };
+    assembly.extensions.push_back(std::make_shared<DeepLinkExtension>());
+    assembly.command_handler =
+        make_secure_store_command_table(std::make_shared<gtk::SecretServiceStore>());
+    assembly.build_context = build_shipped_context;
     assembly.trust_cert_pem = std::string(generated::test_trust_certificate_pem());
     if (!assembly.trust_cert_pem.empty()) assembly.trust_host = host_of(generated::app_origin());
     return assembly;

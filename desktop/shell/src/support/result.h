@@ -9,6 +9,7 @@ namespace corvane {
 // A failure carried as a value; `Err{"text"}` converts into any Result<T, std::string>.
 template <class E>
 struct Err {
+    Err(E e) : error(std::move(e)) {}
     E error;
 };
 template <class E>

@@ -39,6 +39,8 @@ constexpr std::string_view kScriptBody = R"JS(;
   var setIntervalFn = win.setInterval;
   var clearIntervalFn = win.clearInterval;
   var atobFn = win.atob;
+  var btoaFn = win.btoa;
+  var fromCharCode = String.fromCharCode;
   var charCodeAt = String.prototype.charCodeAt;
   var stringSlice = String.prototype.slice;
   var StringFn = String;
@@ -107,6 +109,14 @@ constexpr std::string_view kScriptTail = R"JS(;
     }
     return list;
   }
+  // The script-message channel carries JSON-like values only, so raw bytes travel as base64.
+  function base64FromBytes(bytes) {
+    var binary = "";
+    for (var i = 0; i < bytes.length; i += 32768) {
+      binary += apply(fromCharCode, null, apply(arrayFrom, null, [bytes.subarray(i, i + 32768)]));
+    }
+    return btoaFn(binary);
+  }
   function arrayBufferFromBase64(text) {
     var binary = atobFn(text);
     var bytes = new Uint8ArrayCtor(binary.length);
@@ -156,7 +166,7 @@ constexpr std::string_view kScriptTail = R"JS(;
         headers = headerList(options && options.headers);
         if (args instanceof ArrayBufferCtor || isView(args) || isArray(args)) {
           kind = "b";
-          body = toBytes(args);
+          body = base64FromBytes(toBytes(args));
         } else {
           kind = "j";
           body = stringify(args, replacer);

@@ -11,7 +11,7 @@ namespace corvane::gtk {
 namespace {
 
 // Message layout posted by the page-side bridge:
-// [command, key, resolve id, reject id, [[header, value]...], "j" | "b", JSON text | Uint8Array]
+// [command, key, resolve id, reject id, [[header, value]...], "j" | "b", JSON text | base64 bytes]
 enum MessageField : unsigned {
     kCommand = 0,
     kKey,
@@ -68,10 +68,13 @@ std::optional<CallBody> body_of(JSCValue* kind_value, JSCValue* body) {
         if (parsed.is_discarded()) return std::nullopt;
         return CallBody(std::move(parsed));
     }
-    if (*kind == "b" && body && jsc_value_is_typed_array(body)) {
+    if (*kind == "b") {
+        auto text = string_of(body);
+        if (!text) return std::nullopt;
         gsize length = 0;
-        auto* data = static_cast<const std::uint8_t*>(jsc_value_typed_array_get_data(body, &length));
-        return CallBody(Bytes(data, data + length));
+        GFreePtr<guchar> data(g_base64_decode(text->c_str(), &length));
+        const std::uint8_t* begin = data.get();
+        return CallBody(Bytes(begin, begin + length));
     }
     return std::nullopt;
 }

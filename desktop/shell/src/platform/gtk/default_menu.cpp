@@ -2,18 +2,10 @@
 
 #include <webkit2/webkit2.h>
 
+#include "groups/menu_render.h"
+
 namespace corvane::gtk {
 namespace {
-
-void append(GMenu* menu, const char* label, const char* action) { g_menu_append(menu, label, action); }
-
-void append_submenu(GMenu* bar, const char* label, GMenu* menu, const char* id = nullptr) {
-    GObjectPtr<GMenuItem> item(g_menu_item_new_submenu(label, G_MENU_MODEL(menu)));
-    if (id) g_menu_item_set_attribute(item.get(), "id", "s", id);
-    g_menu_append_item(bar, item.get());
-}
-
-void section(GMenu* menu, GMenu* items) { g_menu_append_section(menu, nullptr, G_MENU_MODEL(items)); }
 
 struct EditTarget {
     GtkWidget* web_view;
@@ -31,61 +23,11 @@ void free_edit_target(gpointer data, GClosure*) { delete static_cast<EditTarget*
 
 DefaultMenu build_default_menu(const std::string& package_name, const std::string& app_name) {
     DefaultMenu menu;
+    menu.tree = default_menu_tree(package_name, app_name);
     menu.menubar = GObjectPtr<GMenu>(g_menu_new());
-
-    GObjectPtr<GMenu> app_menu(g_menu_new());
-    {
-        GObjectPtr<GMenu> about(g_menu_new());
-        append(about.get(), ("About " + app_name).c_str(), "app.about");
-        section(app_menu.get(), about.get());
-        GObjectPtr<GMenu> hide(g_menu_new());
-        append(hide.get(), ("Hide " + app_name).c_str(), "app.hide");
-        section(app_menu.get(), hide.get());
-        GObjectPtr<GMenu> quit(g_menu_new());
-        append(quit.get(), ("Quit " + app_name).c_str(), "app.quit");
-        section(app_menu.get(), quit.get());
-    }
-    append_submenu(menu.menubar.get(), package_name.c_str(), app_menu.get());
-
-    GObjectPtr<GMenu> file_menu(g_menu_new());
-    append(file_menu.get(), "Close Window", "win.close");
-    append_submenu(menu.menubar.get(), "File", file_menu.get());
-
-    GObjectPtr<GMenu> edit_menu(g_menu_new());
-    {
-        GObjectPtr<GMenu> history(g_menu_new());
-        append(history.get(), "Undo", "win.undo");
-        append(history.get(), "Redo", "win.redo");
-        section(edit_menu.get(), history.get());
-        GObjectPtr<GMenu> clipboard(g_menu_new());
-        append(clipboard.get(), "Cut", "win.cut");
-        append(clipboard.get(), "Copy", "win.copy");
-        append(clipboard.get(), "Paste", "win.paste");
-        append(clipboard.get(), "Select All", "win.select-all");
-        section(edit_menu.get(), clipboard.get());
-    }
-    append_submenu(menu.menubar.get(), "Edit", edit_menu.get());
-
-    GObjectPtr<GMenu> view_menu(g_menu_new());
-    append(view_menu.get(), "Toggle Full Screen", "win.toggle-fullscreen");
-    append_submenu(menu.menubar.get(), "View", view_menu.get());
-
-    GObjectPtr<GMenu> window_menu(g_menu_new());
-    {
-        GObjectPtr<GMenu> sizing(g_menu_new());
-        append(sizing.get(), "Minimize", "win.minimize");
-        append(sizing.get(), "Zoom", "win.zoom");
-        section(window_menu.get(), sizing.get());
-        GObjectPtr<GMenu> closing(g_menu_new());
-        append(closing.get(), "Close Window", "win.close");
-        section(window_menu.get(), closing.get());
-        menu.window_list = GObjectPtr<GMenu>(g_menu_new());
-        section(window_menu.get(), menu.window_list.get());
-    }
-    append_submenu(menu.menubar.get(), "Window", window_menu.get(), kWindowMenuId);
-
-    GObjectPtr<GMenu> help_menu(g_menu_new());
-    append_submenu(menu.menubar.get(), "Help", help_menu.get(), kHelpMenuId);
+    GMenu* window_list = nullptr;
+    fill_menu_model(menu.menubar.get(), *menu.tree, nullptr, &window_list);
+    menu.window_list = GObjectPtr<GMenu>::ref(window_list);
     return menu;
 }
 

@@ -4,16 +4,18 @@
 
 #include <string>
 
+#include <memory>
+
+#include "groups/menu_model.h"
 #include "platform/gtk/gobject_ptr.h"
 
 namespace corvane::gtk {
 
-inline constexpr const char* kWindowMenuId = "__framework_window_menu__";
-inline constexpr const char* kHelpMenuId = "__framework_help_menu__";
-
-// The menu bar of six submenus: the package name, File, Edit, View, Window and Help (empty).
-// Items name "app." and "win." actions; install_default_menu_actions provides them.
+// The menu bar of six submenus: the package name, File, Edit, View, Window and Help (empty),
+// built from the same menu objects the `menu` group manages. Items name "app." and "win."
+// actions; the host and install_window_actions provide them.
 struct DefaultMenu {
+    std::shared_ptr<MenuNode> tree;
     GObjectPtr<GMenu> menubar;
     GObjectPtr<GMenu> window_list;  // the Window submenu's section that lists open windows
 };

@@ -2,6 +2,14 @@
 
 #include <cstdio>
 
+#include "groups/app_group.h"
+#include "groups/group_services.h"
+#include "groups/image_group.h"
+#include "groups/menu_group.h"
+#include "groups/path_group.h"
+#include "groups/resources_group.h"
+#include "groups/webview_group.h"
+#include "groups/window_group.h"
 #include "host/fatal.h"
 #include "url/url.h"
 #include "platform/gtk/asset_scheme.h"
@@ -98,8 +106,23 @@ Result<void> ShellHost::set_up_before_loop() {
         return std::string("null");
     });
 
+    std::vector<std::string> window_labels;
+    for (const WindowSettings& window : settings.windows) window_labels.push_back(window.window.label);
+    auto services = std::make_shared<GroupServices>(
+        *this,
+        AppInfo{settings.package_info.name, settings.package_info.version.to_string(),
+                settings.identity.identifier},
+        std::move(window_labels));
+    register_group("path", std::make_shared<PathGroup>(settings.identity.identifier));
     events_ = std::make_unique<EventGroup>(*this);
     register_group("event", std::shared_ptr<CommandGroup>(events_.get(), [](CommandGroup*) {}));
+    register_group("window", std::make_shared<WindowGroup>(services));
+    register_group("webview", std::make_shared<WebviewGroup>(services));
+    register_group("app", std::make_shared<AppGroup>(services));
+    register_group("resources", std::make_shared<ResourcesGroup>(services));
+    register_group("image", std::make_shared<ImageGroup>(services));
+    register_group("menu", std::make_shared<MenuGroup>(services, settings.package_info.name,
+                                                       app_name.get()));
     channel_ = std::make_shared<ChannelGroup>();
     register_group(std::string(kChannelGroupName), channel_);
 
@@ -193,6 +216,7 @@ Result<void> ShellHost::run_ready_time_setup() {
         deps.bridge_script = bridge_script_;
         deps.dispatcher = dispatcher_.get();
         deps.events = events_.get();
+        deps.console_to_stdout = config_.console_to_stdout;
         deps.on_destroyed = [this](const std::string& label) {
             // The ShellWindow goes once the destroy signal has returned.
             auto found = windows_.find(label);

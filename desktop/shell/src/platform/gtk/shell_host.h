@@ -30,6 +30,7 @@ struct HostConfig {
     std::function<Result<void>()> startup_hook;
     // Lets a test assembly refuse to create a window, as a platform failure would.
     std::function<Result<void>(const WindowSettings&)> before_window_created;
+    bool console_to_stdout = false;  // test assemblies read page results from standard output
     std::string trust_host;      // host the test certificate is pinned for; empty in releases
     std::string trust_cert_pem;  // empty in releases
 };

@@ -60,7 +60,8 @@ void ShellWindow::build_widgets(const WindowSettings& settings) {
     GObjectPtr<WebKitSettings> web_settings(webkit_settings_new());
     webkit_settings_set_enable_developer_extras(web_settings.get(), v.devtools.value_or(false));
     webkit_settings_set_enable_javascript(web_settings.get(), !v.javascript_disabled);
-    webkit_settings_set_enable_write_console_messages_to_stdout(web_settings.get(), FALSE);
+    webkit_settings_set_enable_write_console_messages_to_stdout(web_settings.get(),
+                                                                deps_.console_to_stdout);
     if (v.user_agent) webkit_settings_set_user_agent(web_settings.get(), v.user_agent->c_str());
 
     web_view_ = GObjectPtr<WebKitWebView>(WEBKIT_WEB_VIEW(g_object_ref_sink(g_object_new(

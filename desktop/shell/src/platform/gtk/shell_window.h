@@ -23,6 +23,7 @@ struct ShellWindowDeps {
     std::string bridge_script;
     Dispatcher* dispatcher = nullptr;
     EventGroup* events = nullptr;
+    bool console_to_stdout = false;
     // Called once the window is gone (after its web view's listeners were dropped).
     std::function<void(const std::string& label)> on_destroyed;
 };

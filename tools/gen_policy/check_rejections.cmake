@@ -1,0 +1,26 @@
+# Runs gen_policy on every faulty policy under CASES and expects it to fail with the message in
+# the case's expected.txt. Usage:
+#   cmake -DGEN_POLICY=<tool> -DCASES=<testdata dir> -DWORK=<scratch dir> -P check_rejections.cmake
+file(GLOB cases LIST_DIRECTORIES true ${CASES}/*)
+set(failures "")
+foreach(case IN LISTS cases)
+  if(NOT IS_DIRECTORY ${case})
+    continue()
+  endif()
+  get_filename_component(name ${case} NAME)
+  file(STRINGS ${case}/expected.txt expected)
+  execute_process(COMMAND ${GEN_POLICY} ${case} ${WORK}/${name}.cpp
+                  RESULT_VARIABLE status ERROR_VARIABLE errors OUTPUT_QUIET)
+  string(FIND "${errors}" "${expected}" found)
+  if(status EQUAL 0)
+    list(APPEND failures "${name}: accepted a faulty policy")
+  elseif(found EQUAL -1)
+    list(APPEND failures "${name}: expected \"${expected}\", got: ${errors}")
+  endif()
+endforeach()
+if(failures)
+  list(JOIN failures "\n" text)
+  message(FATAL_ERROR "${text}")
+endif()
+list(LENGTH cases count)
+message(STATUS "gen_policy rejected all ${count} faulty policies")
