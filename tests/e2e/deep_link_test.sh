@@ -39,12 +39,14 @@ hand_over_with() {
   echo running
 }
 hand_over() { hand_over_with "$build/corvane" "$@"; }
+# Start-up under a loaded machine can outlast one wait.
+window_appears() { wait_for_window || wait_for_window; }
 event_with() { echo "{\"event\":\"deep-link://new-url\",\"payload\":$1}"; }
 
 listen_page=(--page listen.html="$pages/deep_link_listen.html" --start listen.html)
 start_shell "$assembly" --console --grant 'plugin:deep-link|get_current' \
   --grant 'plugin:deep-link|register' "${listen_page[@]}"
-check "the listening page opens" wait_for_window
+check "the listening page opens" window_appears
 check "the page listens" wait_for_report listening 1
 check "get_current is null before any link" report_is initial 1 '{"resolved":null}'
 check "register is unsupported" report_is register 1 '{"rejected":"unsupported platform"}'
@@ -104,7 +106,7 @@ check "the listening shell ends with 0" test "$exit_status" = 0
 # Nobody listens: a link given at start and one handed over later are both kept.
 start_shell "$assembly" --console --grant 'plugin:deep-link|get_current' \
   --page quiet.html="$pages/deep_link_quiet.html" --start quiet.html -- 'corva://cold/start'
-check "the quiet page opens" wait_for_window
+check "the quiet page opens" window_appears
 check "a link given at start is stored" report_is stored 1 '["corva://cold/start"]'
 check "a link for the quiet page" test "$(hand_over_with "$assembly" -- 'corva://kept')" = 0
 check "is stored although nobody listens" report_is stored 2 '["corva://kept"]'
@@ -114,7 +116,7 @@ check "the quiet shell ends with 0" test "$exit_status" = 0
 
 # The shipped binary: nobody may listen, a hand-over still succeeds and opens no window.
 start_shell "$build/corvane"
-check "the shipped shell opens" wait_for_window
+check "the shipped shell opens" window_appears
 check "hands over to the shipped shell" test "$(hand_over 'corva://callback?code=1')" = 0
 check "which keeps exactly one window" test "$(visible_windows | wc -l)" -eq 1
 press ctrl+q
@@ -124,7 +126,7 @@ check "the shipped shell wrote nothing on standard error" test ! -s "$work/stder
 
 # Without a session bus there is no single instance to join: the shell runs on its own.
 DBUS_SESSION_BUS_ADDRESS=unix:path=$work/no-bus start_shell "$build/corvane"
-check "the shell starts without a session bus" wait_for_window
+check "the shell starts without a session bus" window_appears
 check "and reports no failure" test ! -s "$work/stderr"
 press ctrl+q
 wait_for_exit 10

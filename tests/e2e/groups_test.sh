@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The built-in command groups answer a local page with the real state of the window, the pointer,
 # the screen, the session's directories, decoded images and menus; the driver resizes the window,
-# presses a menu shortcut, picks an item from a popup and, under a window manager, has the page
-# toggle maximisation.
+# presses a menu shortcut, picks an item from a popup and starts a window manager, under which
+# the page toggles maximisation.
 source "$(dirname "$0")/lib.sh"
 pages=$source_dir/tests/e2e/pages
 fixture=$source_dir/tests/data/images/rgba-3x2.png
@@ -49,8 +49,8 @@ expect_result window.outer_size_resized '{"height":700,"width":1000}'
 # Maximising needs a window manager to carry it out.
 openbox --sm-disable >/dev/null 2>&1 &
 wm_pid=$!
-sleep 2
-press m
+check "the window manager frames the window" wait_for_output 'RESULT window.framed' 40
+expect_result window.framed true
 check "the window maximises" wait_for_output 'RESULT window.maximized' 30
 expect_result window.maximized true
 check "and comes back" wait_for_output 'RESULT window.unmaximized' 30
@@ -60,6 +60,7 @@ press ctrl+q
 wait_for_exit 10
 check "Ctrl+Q ends with 0" test "$exit_status" = 0
 kill "$wm_pid" 2>/dev/null
-check "nothing on standard error" test ! -s "$work/stderr"
-[ -s "$work/stderr" ] && head -20 "$work/stderr"
+# Standard error carries the page's console lines and nothing else.
+check "nothing else on standard error" test -z "$(grep -v 'CONSOLE LOG' "$work/stderr")"
+grep -v 'CONSOLE LOG' "$work/stderr" | head -20
 finish

@@ -33,7 +33,8 @@ TEST(PosixPathTest, Normalize) {
         {"a//b///c", "a/b/c"},
         {"..a/b..", "..a/b.."},
     };
-    for (const Case& c : cases) EXPECT_EQ(normalize(c.input), c.expected) << c.input;
+    for (const Case& c : cases)
+        EXPECT_EQ(normalize(c.input), c.expected) << c.input;
 }
 
 TEST(PosixPathTest, JoinSkipsEmptyPartsAndNormalises) {
@@ -56,23 +57,26 @@ TEST(PosixPathTest, ResolveStopsAtTheLastAbsolutePartAndUsesTheWorkingDirectory)
         {{"/"}, "/"},
         {{"a", "", "../b/"}, "/home/u/work/b"},
     };
-    for (const auto& [parts, expected] : cases) EXPECT_EQ(resolve(parts, cwd), expected);
+    for (const auto& [parts, expected] : cases)
+        EXPECT_EQ(resolve(parts, cwd), expected);
 }
 
 TEST(PosixPathTest, Dirname) {
     const std::vector<Case> cases = {
-        {"", "."},       {"/", "/"},   {"///", "/"},      {"a", "."},
-        {"a/", "."},     {"/a", "/"},  {"/a/b/", "/a"},   {"/a//b", "/a"},
+        {"", "."},        {"/", "/"},   {"///", "/"},    {"a", "."},
+        {"a/", "."},      {"/a", "/"},  {"/a/b/", "/a"}, {"/a//b", "/a"},
         {"a/b/c", "a/b"}, {"//a", "/"}, {"../x", ".."},
     };
-    for (const Case& c : cases) EXPECT_EQ(dirname(c.input), c.expected) << c.input;
+    for (const Case& c : cases)
+        EXPECT_EQ(dirname(c.input), c.expected) << c.input;
 }
 
 TEST(PosixPathTest, BasenameWithAndWithoutSuffix) {
     const std::vector<Case> cases = {
         {"", "."}, {"/", "/"}, {"//", "/"}, {"/a/b/", "b"}, {"a", "a"}, {"a/b.txt", "b.txt"},
     };
-    for (const Case& c : cases) EXPECT_EQ(basename(c.input), c.expected) << c.input;
+    for (const Case& c : cases)
+        EXPECT_EQ(basename(c.input), c.expected) << c.input;
     EXPECT_EQ(basename("/a/b.txt", ".txt"), "b");
     EXPECT_EQ(basename("/a/.txt", ".txt"), ".txt");  // the whole name is not a suffix
     EXPECT_EQ(basename("/a/b.txt", ".md"), "b.txt");
@@ -80,11 +84,12 @@ TEST(PosixPathTest, BasenameWithAndWithoutSuffix) {
 
 TEST(PosixPathTest, Extname) {
     const std::vector<Case> cases = {
-        {"index.html", ".html"}, {"a.tar.gz", ".gz"}, {"index.", "."},   {"index", ""},
-        {".bashrc", ""},         {".a.md", ".md"},    {"..", ""},        {"/", ""},
+        {"index.html", ".html"}, {"a.tar.gz", ".gz"}, {"index.", "."}, {"index", ""},
+        {".bashrc", ""},         {".a.md", ".md"},    {"..", ""},      {"/", ""},
         {"dir.d/", ".d"},        {"dir.d/file", ""},  {"", ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(extname(c.input), c.expected) << c.input;
+    for (const Case& c : cases)
+        EXPECT_EQ(extname(c.input), c.expected) << c.input;
 }
 
 TEST(PosixPathTest, IsAbsolute) {

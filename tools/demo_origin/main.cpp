@@ -38,7 +38,7 @@ int serve(const Options& options) {
     if (!certificate) {
         return fail("cannot load the certificate and key: " + gtk::gerror_text(error.get()));
     }
-    auto log = RequestLog::open(options.log_file);
+    auto log = RequestLog::open(options.log_file, options.log_times);
     if (!log)
         return fail(log.error());
 

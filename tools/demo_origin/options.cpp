@@ -27,6 +27,10 @@ Result<Options> parse_options(const std::vector<std::string>& args) {
             options.stdin_lifeline = true;
             continue;
         }
+        if (name == "--log-times") {
+            options.log_times = true;
+            continue;
+        }
         if (name != "--port" && name != "--cert" && name != "--key" && name != "--log" &&
             name != "--test-pages" && name != "--parent-pid") {
             return Err("unknown option " + name);

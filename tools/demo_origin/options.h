@@ -20,10 +20,11 @@ struct Options {
     std::string test_pages_dir;  // empty: "/test/" answers 404
     std::optional<pid_t> parent_pid;
     bool stdin_lifeline = false;
+    bool log_times = false;  // prefix each request log line with the CLOCK_MONOTONIC time in ns
 };
 
 inline constexpr const char* kUsage =
-    "usage: corvane-demo-origin --cert FILE --key FILE [--port N] [--log FILE]\n"
+    "usage: corvane-demo-origin --cert FILE --key FILE [--port N] [--log FILE] [--log-times]\n"
     "                           [--test-pages DIR] [--parent-pid PID] [--stdin-lifeline]\n";
 
 Result<Options> parse_options(const std::vector<std::string>& args);

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 
 namespace corvane::demo_origin {
 namespace {
@@ -25,8 +26,9 @@ std::string log_field(std::string_view text) {
 
 }  // namespace
 
-Result<RequestLog> RequestLog::open(const std::string& path) {
+Result<RequestLog> RequestLog::open(const std::string& path, bool with_times) {
     RequestLog log;
+    log.with_times_ = with_times;
     if (path.empty())
         return log;
     log.file_.reset(std::fopen(path.c_str(), "a"));
@@ -39,8 +41,16 @@ Result<RequestLog> RequestLog::open(const std::string& path) {
 void RequestLog::record(std::string_view method, std::string_view target, const char* origin) {
     if (!file_)
         return;
-    const std::string line = log_field(method) + '\t' + log_field(target) + '\t' +
-                             (origin ? log_field(origin) : std::string("-")) + '\n';
+    std::string line;
+    if (with_times_) {
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        const long long nanoseconds =
+            static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+        line = std::to_string(nanoseconds) + '\t';
+    }
+    line += log_field(method) + '\t' + log_field(target) + '\t' +
+            (origin ? log_field(origin) : std::string("-")) + '\n';
     std::fwrite(line.data(), 1, line.size(), file_.get());
     std::fflush(file_.get());
 }

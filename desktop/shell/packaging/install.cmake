@@ -32,5 +32,6 @@ set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "libgtk-3-0, libwebkit2gtk-4.1-0, libsecret-1-0, libbrotli1, libicu72, libsoup-3.0-0, glib-networking")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR DEB)
 include(CPack)

@@ -11,7 +11,8 @@ namespace {
 
 Result<std::string> read_event(const ArgumentReader& args) {
     CORVANE_TRY(event, args.string("event"));
-    if (!is_valid_event_name(event)) return Err(std::string("invalid event name"));
+    if (!is_valid_event_name(event))
+        return Err(std::string("invalid event name"));
     return event;
 }
 
@@ -58,7 +59,8 @@ AppGroup::AppGroup(std::shared_ptr<GroupServices> services) : services_(std::mov
             std::erase_if(webview->second, [&](const Listener& listener) {
                 return listener.event == event && listener.handler == handler;
             });
-            if (webview->second.empty()) listeners_.erase(webview);
+            if (webview->second.empty())
+                listeners_.erase(webview);
         }
         return Json();
     });

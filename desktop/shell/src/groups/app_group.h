@@ -14,10 +14,10 @@ namespace corvane::gtk {
 // The `app` group: what the application reports about itself, and the listeners that pages
 // register for application-level events.
 class AppGroup : public CommandTable {
-public:
+  public:
     explicit AppGroup(std::shared_ptr<GroupServices> services);
 
-private:
+  private:
     struct Listener {
         std::string event;
         std::uint32_t handler;

@@ -10,7 +10,9 @@ struct WindowWatch {
     std::string label;
 };
 
-void free_watch(gpointer data, GClosure*) { delete static_cast<WindowWatch*>(data); }
+void free_watch(gpointer data, GClosure*) {
+    delete static_cast<WindowWatch*>(data);
+}
 
 }  // namespace
 
@@ -30,7 +32,8 @@ std::vector<ShellWindow*> GroupServices::open_windows() const {
     std::vector<ShellWindow*> windows;
     for (const std::string& label : window_labels_) {
         ShellWindow* window = host_.find_window(label);
-        if (window && window->window()) windows.push_back(window);
+        if (window && window->window())
+            windows.push_back(window);
     }
     return windows;
 }
@@ -43,9 +46,11 @@ ShellWindow* GroupServices::find_window(const std::string& label) const {
 Result<ShellWindow*> GroupServices::target_window(const Call& call,
                                                   const ArgumentReader& args) const {
     auto label = args.optional_string("label");
-    if (!label) return Err(label.error());
+    if (!label)
+        return Err(label.error());
     const std::string wanted = label->value_or(call.window_label);
-    if (ShellWindow* window = find_window(wanted)) return window;
+    if (ShellWindow* window = find_window(wanted))
+        return window;
     return Err("window `" + wanted + "` not found");
 }
 
@@ -59,9 +64,11 @@ void GroupServices::on_webview_gone(std::function<void(const std::string&)> forg
 }
 
 void GroupServices::watch_webview(const std::string& label) {
-    if (watched_.contains(label)) return;
+    if (watched_.contains(label))
+        return;
     ShellWindow* window = find_window(label);
-    if (!window) return;
+    if (!window)
+        return;
     watched_.emplace(label, window->window());
     g_signal_connect_data(window->window(), "destroy", G_CALLBACK(on_window_destroyed),
                           new WindowWatch{this, label}, free_watch, G_CONNECT_DEFAULT);
@@ -75,7 +82,8 @@ void GroupServices::on_window_destroyed(GtkWidget*, gpointer data) {
 void GroupServices::webview_gone(const std::string& label) {
     watched_.erase(label);
     resources_.release_webview(label);
-    for (const auto& forget : forgetters_) forget(label);
+    for (const auto& forget : forgetters_)
+        forget(label);
 }
 
 }  // namespace corvane::gtk

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,7 +28,7 @@ struct AppInfo {
 // What the built-in groups share: the host, the application's identity, the labels of the windows
 // the settings can create, and the resource table of the web views.
 class GroupServices {
-public:
+  public:
     GroupServices(ShellHost& host, AppInfo app, std::vector<std::string> window_labels);
     ~GroupServices();
     GroupServices(const GroupServices&) = delete;
@@ -51,7 +51,7 @@ public:
     // Makes the end of the web view's window release what the groups hold for it.
     void watch_webview(const std::string& label);
 
-private:
+  private:
     static void on_window_destroyed(GtkWidget*, gpointer watch);
     void webview_gone(const std::string& label);
 

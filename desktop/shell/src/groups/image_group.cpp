@@ -17,7 +17,8 @@ Result<Bytes> read_byte_array(const ArgumentReader& args, std::string_view name)
         return Err("invalid args `" + std::string(name) + "` for command `" + args.command() +
                    "`: invalid type: " + describe_json_type(found) + ", expected a byte array");
     };
-    if (!value.is_array()) return invalid(value);
+    if (!value.is_array())
+        return invalid(value);
     Bytes bytes;
     bytes.reserve(value.size());
     for (const Json& element : value) {
@@ -29,7 +30,9 @@ Result<Bytes> read_byte_array(const ArgumentReader& args, std::string_view name)
     return bytes;
 }
 
-Result<std::uint32_t> read_rid(const ArgumentReader& args) { return args.u32("rid"); }
+Result<std::uint32_t> read_rid(const ArgumentReader& args) {
+    return args.u32("rid");
+}
 
 }  // namespace
 
@@ -66,8 +69,8 @@ ImageGroup::ImageGroup(std::shared_ptr<GroupServices> services) : services_(std:
             return Err("expected " + std::to_string(pixels * 4) + " bytes of RGBA for " +
                        std::to_string(width) + "x" + std::to_string(height) + " pixels, got " +
                        std::to_string(rgba.size()));
-        return Json(services_->add_resource(
-            call, std::make_shared<Image>(width, height, std::move(rgba))));
+        return Json(
+            services_->add_resource(call, std::make_shared<Image>(width, height, std::move(rgba))));
     });
     add("from_bytes", [this](const Call& call, const ArgumentReader& args) -> Result<Json> {
         CORVANE_TRY(bytes, read_byte_array(args, "bytes"));
@@ -82,14 +85,16 @@ ImageGroup::ImageGroup(std::shared_ptr<GroupServices> services) : services_(std:
         if (!written || !closed)
             return Err("the bytes are not an image that can be read: " + gerror_text(error.get()));
         GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader.get());
-        if (!pixbuf) return Err(std::string("the bytes are not an image that can be read"));
+        if (!pixbuf)
+            return Err(std::string("the bytes are not an image that can be read"));
         return Json(services_->add_resource(call, image_from_pixbuf(pixbuf)));
     });
     add("from_path", [this](const Call& call, const ArgumentReader& args) -> Result<Json> {
         CORVANE_TRY(path, args.string("path"));
         GErrorPtr error;
         GObjectPtr<GdkPixbuf> pixbuf(gdk_pixbuf_new_from_file(path.c_str(), error.out()));
-        if (!pixbuf) return Err("cannot read an image from `" + path + "`: " + gerror_text(error.get()));
+        if (!pixbuf)
+            return Err("cannot read an image from `" + path + "`: " + gerror_text(error.get()));
         return Json(services_->add_resource(call, image_from_pixbuf(pixbuf.get())));
     });
     add("size", [this](const Call& call, const ArgumentReader& args) -> Result<Json> {

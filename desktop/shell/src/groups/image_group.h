@@ -14,7 +14,7 @@ namespace corvane::gtk {
 // An image held for a page: straight (not premultiplied) RGBA, 8 bits a channel, rows top to
 // bottom with no padding.
 class Image : public Resource {
-public:
+  public:
     Image(std::uint32_t width, std::uint32_t height, Bytes rgba)
         : width_(width), height_(height), rgba_(std::move(rgba)) {}
 
@@ -23,7 +23,7 @@ public:
     const Bytes& rgba() const { return rgba_; }
     GObjectPtr<GdkPixbuf> to_pixbuf() const;
 
-private:
+  private:
     std::uint32_t width_;
     std::uint32_t height_;
     Bytes rgba_;
@@ -35,10 +35,10 @@ std::shared_ptr<Image> image_from_pixbuf(GdkPixbuf* pixbuf);
 // The `image` group: images from raw pixels, encoded bytes (PNG, JPEG and the other formats
 // gdk-pixbuf reads) or a file; their size and pixels.
 class ImageGroup : public CommandTable {
-public:
+  public:
     explicit ImageGroup(std::shared_ptr<GroupServices> services);
 
-private:
+  private:
     std::shared_ptr<GroupServices> services_;
 };
 

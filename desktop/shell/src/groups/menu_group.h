@@ -21,12 +21,12 @@ inline constexpr std::string_view kMenuEvent = "menu-event";
 // The `menu` group: menus and their items as page-held resources, shown as the menu bar of the
 // application or of one window, or as a popup. Installed menus follow every later change.
 class MenuGroup : public CommandTable, private MenuItemActions {
-public:
+  public:
     MenuGroup(std::shared_ptr<GroupServices> services, std::string package_name,
               std::string app_name);
     ~MenuGroup() override;
 
-private:
+  private:
     struct WindowMenu {
         std::shared_ptr<MenuNode> menu;
         GObjectPtr<GMenu> model;

@@ -55,39 +55,47 @@ std::shared_ptr<MenuNode> submenu(std::string text, std::vector<std::shared_ptr<
 
 std::optional<MenuKind> menu_kind_from_name(std::string_view name) {
     for (const auto& [known, kind] : kKindNames)
-        if (known == name) return kind;
+        if (known == name)
+            return kind;
     return std::nullopt;
 }
 
 std::string_view menu_kind_name(MenuKind kind) {
     for (const auto& [name, known] : kKindNames)
-        if (known == kind) return name;
+        if (known == kind)
+            return name;
     return "MenuItem";
 }
 
 std::optional<PredefinedItem> predefined_item_from_name(std::string_view name) {
     for (const auto& [known, item] : kPredefinedNames)
-        if (known == name) return item;
+        if (known == name)
+            return item;
     return std::nullopt;
 }
 
 std::string_view predefined_item_name(PredefinedItem item) {
     for (const auto& [name, known] : kPredefinedNames)
-        if (known == item) return name;
+        if (known == item)
+            return name;
     return "Separator";
 }
 
 bool MenuNode::reaches(const MenuNode& other) const {
-    if (this == &other) return true;
+    if (this == &other)
+        return true;
     for (const auto& item : items)
-        if (item->reaches(other)) return true;
+        if (item->reaches(other))
+            return true;
     return false;
 }
 
 std::shared_ptr<MenuNode> MenuNode::find_by_id(std::string_view wanted) const {
     for (const auto& item : items) {
-        if (item->id == wanted) return item;
-        if (auto found = item->find_by_id(wanted)) return found;
+        if (item->id == wanted)
+            return item;
+        if (auto found = item->find_by_id(wanted))
+            return found;
     }
     return nullptr;
 }
@@ -114,23 +122,40 @@ Result<void> insert_menu_items(MenuNode& menu, const std::vector<std::shared_ptr
 std::string predefined_item_label(PredefinedItem item, std::string_view app_name) {
     const std::string name(app_name);
     switch (item) {
-        case PredefinedItem::separator: return "";
-        case PredefinedItem::about: return "About " + name;
-        case PredefinedItem::services: return "Services";
-        case PredefinedItem::hide: return "Hide " + name;
-        case PredefinedItem::hide_others: return "Hide Others";
-        case PredefinedItem::show_all: return "Show All";
-        case PredefinedItem::quit: return "Quit " + name;
-        case PredefinedItem::close_window: return "Close Window";
-        case PredefinedItem::undo: return "Undo";
-        case PredefinedItem::redo: return "Redo";
-        case PredefinedItem::cut: return "Cut";
-        case PredefinedItem::copy: return "Copy";
-        case PredefinedItem::paste: return "Paste";
-        case PredefinedItem::select_all: return "Select All";
-        case PredefinedItem::fullscreen: return "Toggle Full Screen";
-        case PredefinedItem::minimize: return "Minimize";
-        case PredefinedItem::maximize: return "Zoom";
+        case PredefinedItem::separator:
+            return "";
+        case PredefinedItem::about:
+            return "About " + name;
+        case PredefinedItem::services:
+            return "Services";
+        case PredefinedItem::hide:
+            return "Hide " + name;
+        case PredefinedItem::hide_others:
+            return "Hide Others";
+        case PredefinedItem::show_all:
+            return "Show All";
+        case PredefinedItem::quit:
+            return "Quit " + name;
+        case PredefinedItem::close_window:
+            return "Close Window";
+        case PredefinedItem::undo:
+            return "Undo";
+        case PredefinedItem::redo:
+            return "Redo";
+        case PredefinedItem::cut:
+            return "Cut";
+        case PredefinedItem::copy:
+            return "Copy";
+        case PredefinedItem::paste:
+            return "Paste";
+        case PredefinedItem::select_all:
+            return "Select All";
+        case PredefinedItem::fullscreen:
+            return "Toggle Full Screen";
+        case PredefinedItem::minimize:
+            return "Minimize";
+        case PredefinedItem::maximize:
+            return "Zoom";
     }
     return "";
 }
@@ -141,9 +166,9 @@ std::shared_ptr<MenuNode> default_menu_tree(const std::string& package_name,
     auto item = [&](P which) { return predefined(which, app_name); };
     auto bar = std::make_shared<MenuNode>(MenuKind::menu);
     bar->items = {
-        submenu(package_name, {item(P::about), item(P::separator), item(P::services),
-                               item(P::separator), item(P::hide), item(P::hide_others),
-                               item(P::separator), item(P::quit)}),
+        submenu(package_name,
+                {item(P::about), item(P::separator), item(P::services), item(P::separator),
+                 item(P::hide), item(P::hide_others), item(P::separator), item(P::quit)}),
         submenu("File", {item(P::close_window)}),
         submenu("Edit", {item(P::undo), item(P::redo), item(P::separator), item(P::cut),
                          item(P::copy), item(P::paste), item(P::select_all)}),

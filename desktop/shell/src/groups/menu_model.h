@@ -47,14 +47,14 @@ std::string_view predefined_item_name(PredefinedItem item);
 
 // One menu, submenu or item. A node may sit in several menus; a menu never contains itself.
 class MenuNode : public Resource, public std::enable_shared_from_this<MenuNode> {
-public:
+  public:
     explicit MenuNode(MenuKind kind) : kind(kind) {}
 
     MenuKind kind;
     std::string id;
     std::string text;
     bool enabled = true;
-    bool checked = false;  // check items only
+    bool checked = false;                    // check items only
     std::optional<std::string> accelerator;  // as given, e.g. "CmdOrCtrl+Shift+K"
     std::optional<PredefinedItem> predefined;
     std::shared_ptr<Image> icon;

@@ -10,7 +10,7 @@ namespace corvane::gtk {
 
 // Gives the action that activates a user item ("app.…"), or "" to show it inactive.
 class MenuItemActions {
-public:
+  public:
     virtual ~MenuItemActions() = default;
     virtual std::string action_for(const MenuNode& item) = 0;
 };

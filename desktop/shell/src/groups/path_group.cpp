@@ -39,20 +39,22 @@ constexpr std::array<std::pair<std::string_view, BaseDirectory>, 23> kDirectoryN
 
 std::string_view name_of(BaseDirectory directory) {
     for (const auto& [name, value] : kDirectoryNames)
-        if (value == directory) return name;
+        if (value == directory)
+            return name;
     return "unknown";
 }
 
 Result<std::string> special_dir(GUserDirectory which, BaseDirectory directory) {
-    if (const char* path = g_get_user_special_dir(which)) return std::string(path);
-    return Err("the " + std::string(name_of(directory)) +
-               " directory is not set up for this user");
+    if (const char* path = g_get_user_special_dir(which))
+        return std::string(path);
+    return Err("the " + std::string(name_of(directory)) + " directory is not set up for this user");
 }
 
 Result<std::string> executable_dir() {
     GErrorPtr error;
     GFreePtr<gchar> target(g_file_read_link("/proc/self/exe", error.out()));
-    if (!target) return Err(std::string("the directory of the running program is unknown"));
+    if (!target)
+        return Err(std::string("the directory of the running program is unknown"));
     return posix_path::dirname(target.get());
 }
 
@@ -81,11 +83,11 @@ Result<BaseDirectory> read_directory(const ArgumentReader& args) {
     } else if (value.is_string()) {
         directory = base_directory_from_name(value.get<std::string>());
     } else {
-        return Err("invalid args `directory` for command `" + args.command() +
-                   "`: invalid type: " + describe_json_type(value) +
-                   ", expected a directory number or name");
+        return Err("invalid args `directory` for command `" + args.command() + "`: invalid type: " +
+                   describe_json_type(value) + ", expected a directory number or name");
     }
-    if (!directory) return Err("unknown base directory " + value.dump());
+    if (!directory)
+        return Err("unknown base directory " + value.dump());
     return *directory;
 }
 
@@ -135,7 +137,8 @@ PathGroup::PathGroup(std::string identifier) : identifier_(std::move(identifier)
         CORVANE_TRY(directory, read_directory(args));
         CORVANE_TRY(sub_path, args.optional_string("path"));
         CORVANE_TRY(base, directory_path(directory));
-        if (!sub_path || sub_path->empty()) return Json(base);
+        if (!sub_path || sub_path->empty())
+            return Json(base);
         // The joined path stays inside the directory: a page cannot name a file elsewhere by
         // handing over an absolute path or climbing out with "..".
         const std::string relative = posix_path::normalize(*sub_path);

@@ -40,10 +40,10 @@ std::optional<BaseDirectory> base_directory_from_name(std::string_view name);
 
 // The `path` group: POSIX path text operations and the user's and application's directories.
 class PathGroup : public CommandTable {
-public:
+  public:
     explicit PathGroup(std::string identifier);
 
-private:
+  private:
     Result<std::string> directory_path(BaseDirectory directory) const;
 
     std::string identifier_;

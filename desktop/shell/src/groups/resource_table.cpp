@@ -3,7 +3,8 @@
 namespace corvane::gtk {
 
 std::uint32_t ResourceTable::assign_id(Resource& resource) {
-    if (resource.rid_ == 0) resource.rid_ = next_id_++;
+    if (resource.rid_ == 0)
+        resource.rid_ = next_id_++;
     return resource.rid_;
 }
 
@@ -17,19 +18,22 @@ std::uint32_t ResourceTable::add(const std::string& webview_label,
 std::shared_ptr<Resource> ResourceTable::find(std::string_view webview_label,
                                               std::uint32_t rid) const {
     auto table = tables_.find(webview_label);
-    if (table == tables_.end()) return nullptr;
+    if (table == tables_.end())
+        return nullptr;
     auto found = table->second.find(rid);
     return found == table->second.end() ? nullptr : found->second;
 }
 
 bool ResourceTable::close(std::string_view webview_label, std::uint32_t rid) {
     auto table = tables_.find(webview_label);
-    if (table == tables_.end()) return false;
+    if (table == tables_.end())
+        return false;
     return table->second.erase(rid) > 0;
 }
 
 void ResourceTable::release_webview(std::string_view webview_label) {
-    if (auto table = tables_.find(webview_label); table != tables_.end()) tables_.erase(table);
+    if (auto table = tables_.find(webview_label); table != tables_.end())
+        tables_.erase(table);
 }
 
 std::size_t ResourceTable::count(std::string_view webview_label) const {

@@ -12,11 +12,11 @@ namespace corvane::gtk {
 
 // Something a page holds by resource id: an image or a menu item.
 class Resource {
-public:
+  public:
     virtual ~Resource() = default;
     std::uint32_t rid() const { return rid_; }
 
-private:
+  private:
     friend class ResourceTable;
     std::uint32_t rid_ = 0;
 };
@@ -24,7 +24,7 @@ private:
 // The resources of each web view, by id. Ids are unique for the run; a web view reaches only its
 // own resources, and closing its window releases them.
 class ResourceTable {
-public:
+  public:
     // Gives `resource` its id and files it under the web view.
     std::uint32_t add(const std::string& webview_label, std::shared_ptr<Resource> resource);
     // An id for a resource that no web view holds (the shell's own default menu).
@@ -34,7 +34,8 @@ public:
     Result<std::shared_ptr<T>> get(std::string_view webview_label, std::uint32_t rid,
                                    std::string_view kind_name) const {
         auto found = find(webview_label, rid);
-        if (!found) return Err(not_found_text(rid));
+        if (!found)
+            return Err(not_found_text(rid));
         auto typed = std::dynamic_pointer_cast<T>(found);
         if (!typed)
             return Err("resource id " + std::to_string(rid) + " is not " + std::string(kind_name));
@@ -49,7 +50,7 @@ public:
         return "resource id " + std::to_string(rid) + " not found";
     }
 
-private:
+  private:
     std::shared_ptr<Resource> find(std::string_view webview_label, std::uint32_t rid) const;
 
     std::map<std::string, std::map<std::uint32_t, std::shared_ptr<Resource>>, std::less<>> tables_;

@@ -9,10 +9,10 @@ namespace corvane::gtk {
 
 // The `resources` group: a page lets go of an image or menu item it holds.
 class ResourcesGroup : public CommandTable {
-public:
+  public:
     explicit ResourcesGroup(std::shared_ptr<GroupServices> services);
 
-private:
+  private:
     std::shared_ptr<GroupServices> services_;
 };
 

@@ -10,10 +10,10 @@ namespace corvane::gtk {
 // The `webview` group: the web views, their place and size in their windows, and the developer
 // tools toggle. Each window holds one web view under the window's label.
 class WebviewGroup : public CommandTable {
-public:
+  public:
     explicit WebviewGroup(std::shared_ptr<GroupServices> services);
 
-private:
+  private:
     std::shared_ptr<GroupServices> services_;
 };
 

@@ -9,7 +9,9 @@
 namespace corvane::gtk {
 namespace {
 
-int scale_of(ShellWindow& window) { return gtk_widget_get_scale_factor(GTK_WIDGET(window.window())); }
+int scale_of(ShellWindow& window) {
+    return gtk_widget_get_scale_factor(GTK_WIDGET(window.window()));
+}
 
 GdkWindowState state_of(ShellWindow& window) {
     GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(window.window()));
@@ -44,7 +46,8 @@ bool prefers_dark_theme(GtkSettings* settings) {
     GFreePtr<gchar> theme_name;
     g_object_get(settings, "gtk-application-prefer-dark-theme", &prefer_dark, "gtk-theme-name",
                  theme_name.out(), nullptr);
-    if (prefer_dark) return true;
+    if (prefer_dark)
+        return true;
     const std::string name = theme_name ? theme_name.get() : "";
     return name.ends_with("-dark") || name.ends_with(":dark");
 }
@@ -59,17 +62,19 @@ Json monitors_json(GdkDisplay* display) {
 }  // namespace
 
 void WindowGroup::add_query(std::string name, WindowQuery query) {
-    add(std::move(name), [this, query = std::move(query)](const Call& call,
-                                                         const ArgumentReader& args) -> Result<Json> {
-        CORVANE_TRY(window, services_->target_window(call, args));
-        return query(*window, args);
-    });
+    add(std::move(name),
+        [this, query = std::move(query)](const Call& call,
+                                         const ArgumentReader& args) -> Result<Json> {
+            CORVANE_TRY(window, services_->target_window(call, args));
+            return query(*window, args);
+        });
 }
 
 WindowGroup::WindowGroup(std::shared_ptr<GroupServices> services) : services_(std::move(services)) {
     add("get_all_windows", [this](const Call&, const ArgumentReader&) -> Result<Json> {
         Json labels = Json::array();
-        for (ShellWindow* window : services_->open_windows()) labels.push_back(window->label());
+        for (ShellWindow* window : services_->open_windows())
+            labels.push_back(window->label());
         return labels;
     });
     add_query("title", [](ShellWindow& w, const ArgumentReader&) -> Result<Json> {
@@ -147,7 +152,8 @@ WindowGroup::WindowGroup(std::shared_ptr<GroupServices> services) : services_(st
     add_query("cursor_position", [](ShellWindow& w, const ArgumentReader&) -> Result<Json> {
         GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(w.window()));
         GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(display));
-        if (!pointer) return Err(std::string("there is no pointer device"));
+        if (!pointer)
+            return Err(std::string("there is no pointer device"));
         int x = 0, y = 0;
         gdk_device_get_position(pointer, nullptr, &x, &y);
         return physical_position(x, y, scale_of(w));
@@ -162,7 +168,8 @@ WindowGroup::WindowGroup(std::shared_ptr<GroupServices> services) : services_(st
     });
     add_query("current_monitor", [](ShellWindow& w, const ArgumentReader&) -> Result<Json> {
         GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(w.window()));
-        if (!gdk) return Json();
+        if (!gdk)
+            return Json();
         GdkMonitor* monitor =
             gdk_display_get_monitor_at_window(gtk_widget_get_display(GTK_WIDGET(w.window())), gdk);
         return monitor ? monitor_json(monitor) : Json();
@@ -183,14 +190,16 @@ WindowGroup::WindowGroup(std::shared_ptr<GroupServices> services) : services_(st
         return Json();
     });
 
-    add_query("internal_toggle_maximize", [](ShellWindow& w, const ArgumentReader&) -> Result<Json> {
-        if (!gtk_window_get_resizable(w.window())) return Json();
-        if (gtk_window_is_maximized(w.window()))
-            gtk_window_unmaximize(w.window());
-        else
-            gtk_window_maximize(w.window());
-        return Json();
-    });
+    add_query("internal_toggle_maximize",
+              [](ShellWindow& w, const ArgumentReader&) -> Result<Json> {
+                  if (!gtk_window_get_resizable(w.window()))
+                      return Json();
+                  if (gtk_window_is_maximized(w.window()))
+                      gtk_window_unmaximize(w.window());
+                  else
+                      gtk_window_maximize(w.window());
+                  return Json();
+              });
 }
 
 }  // namespace corvane::gtk

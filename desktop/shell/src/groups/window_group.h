@@ -10,10 +10,10 @@ namespace corvane::gtk {
 // The `window` group: read-only queries about the windows (each takes an optional `label`, the
 // calling window by default), and the maximise toggle.
 class WindowGroup : public CommandTable {
-public:
+  public:
     explicit WindowGroup(std::shared_ptr<GroupServices> services);
 
-private:
+  private:
     using WindowQuery = std::function<Result<Json>(ShellWindow&, const ArgumentReader&)>;
     void add_query(std::string name, WindowQuery query);
 

@@ -17,7 +17,9 @@ void run_editing_command(GSimpleAction*, GVariant*, gpointer data) {
     webkit_web_view_execute_editing_command(WEBKIT_WEB_VIEW(target->web_view), target->command);
 }
 
-void free_edit_target(gpointer data, GClosure*) { delete static_cast<EditTarget*>(data); }
+void free_edit_target(gpointer data, GClosure*) {
+    delete static_cast<EditTarget*>(data);
+}
 
 }  // namespace
 
@@ -37,19 +39,15 @@ void install_default_menu_accels(GtkApplication* app) {
         const char* keys[2];
     };
     static const Accel accels[] = {
-        {"app.hide", {"<Primary>h", nullptr}},
-        {"app.quit", {"<Primary>q", nullptr}},
-        {"win.close", {"<Primary>w", nullptr}},
-        {"win.undo", {"<Primary>z", nullptr}},
-        {"win.redo", {"<Primary><Shift>z", nullptr}},
-        {"win.cut", {"<Primary>x", nullptr}},
-        {"win.copy", {"<Primary>c", nullptr}},
-        {"win.paste", {"<Primary>v", nullptr}},
-        {"win.select-all", {"<Primary>a", nullptr}},
-        {"win.toggle-fullscreen", {"F11", nullptr}},
+        {"app.hide", {"<Primary>h", nullptr}},        {"app.quit", {"<Primary>q", nullptr}},
+        {"win.close", {"<Primary>w", nullptr}},       {"win.undo", {"<Primary>z", nullptr}},
+        {"win.redo", {"<Primary><Shift>z", nullptr}}, {"win.cut", {"<Primary>x", nullptr}},
+        {"win.copy", {"<Primary>c", nullptr}},        {"win.paste", {"<Primary>v", nullptr}},
+        {"win.select-all", {"<Primary>a", nullptr}},  {"win.toggle-fullscreen", {"F11", nullptr}},
         {"win.minimize", {"<Primary>m", nullptr}},
     };
-    for (const Accel& accel : accels) gtk_application_set_accels_for_action(app, accel.action, accel.keys);
+    for (const Accel& accel : accels)
+        gtk_application_set_accels_for_action(app, accel.action, accel.keys);
 }
 
 void install_window_actions(GtkApplicationWindow* window, GtkWidget* web_view) {
@@ -58,9 +56,9 @@ void install_window_actions(GtkApplicationWindow* window, GtkWidget* web_view) {
         const char* command;
     };
     static const EditAction edits[] = {
-        {"undo", WEBKIT_EDITING_COMMAND_UNDO},    {"redo", WEBKIT_EDITING_COMMAND_REDO},
-        {"cut", WEBKIT_EDITING_COMMAND_CUT},      {"copy", WEBKIT_EDITING_COMMAND_COPY},
-        {"paste", WEBKIT_EDITING_COMMAND_PASTE},  {"select-all", WEBKIT_EDITING_COMMAND_SELECT_ALL},
+        {"undo", WEBKIT_EDITING_COMMAND_UNDO},   {"redo", WEBKIT_EDITING_COMMAND_REDO},
+        {"cut", WEBKIT_EDITING_COMMAND_CUT},     {"copy", WEBKIT_EDITING_COMMAND_COPY},
+        {"paste", WEBKIT_EDITING_COMMAND_PASTE}, {"select-all", WEBKIT_EDITING_COMMAND_SELECT_ALL},
     };
     for (const EditAction& edit : edits) {
         GObjectPtr<GSimpleAction> action(g_simple_action_new(edit.name, nullptr));
@@ -103,7 +101,8 @@ void install_window_actions(GtkApplicationWindow* window, GtkWidget* web_view) {
                              run(GTK_WINDOW(data));
                          }),
                          window);
-        g_object_set_data(G_OBJECT(action.get()), "corvane-run", reinterpret_cast<gpointer>(entry.run));
+        g_object_set_data(G_OBJECT(action.get()), "corvane-run",
+                          reinterpret_cast<gpointer>(entry.run));
         g_action_map_add_action(G_ACTION_MAP(window), G_ACTION(action.get()));
     }
 }

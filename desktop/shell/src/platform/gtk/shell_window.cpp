@@ -72,7 +72,6 @@ void ShellWindow::build_widgets(const WindowSettings& settings) {
     g_signal_connect(web_view_.get(), "load-changed", G_CALLBACK(on_load_changed), this);
     g_signal_connect(web_view_.get(), "web-process-terminated",
                      G_CALLBACK(on_web_process_terminated), this);
-    g_signal_connect(web_view_.get(), "create", G_CALLBACK(on_create), this);
 
     GtkWidget* window = gtk_application_window_new(deps_.app);
     window_ = GTK_WINDOW(window);
@@ -191,8 +190,6 @@ void ShellWindow::on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerm
     self->deps_.events->remove_webview(self->label_);
     self->load_from_shell(self->committed_uri_.empty() ? self->start_url_ : self->committed_uri_);
 }
-
-GtkWidget* ShellWindow::on_create(WebKitWebView*, WebKitNavigationAction*, gpointer) { return nullptr; }
 
 gboolean ShellWindow::on_delete(GtkWidget*, GdkEvent*, gpointer data) {
     auto* self = static_cast<ShellWindow*>(data);
