@@ -43,6 +43,11 @@ for name in deep_channel_id deep_event_payload; do
   got=$(results | sed -n "s/^$name //p" | head -n 1)
   check "$name is settled (got ${got:0:200})" grep -qE '^\{"(ok|err)":' <<<"$got"
 done
+# The same depth written straight into a keyed message never reaches a command.
+expect_result raw_deep_channel_id "$invalid"
+expect_result raw_deep_event_payload "$invalid"
+depth_limit=$(results | sed -n 's/^stringify_depth_limit {"ok":\([0-9]*\)}/\1/p')
+echo "# the engine serialises arguments nested up to ${depth_limit:-?} levels"
 expect_result still_answering '{"ok":"Corvane"}'
 expect_result next_page_answers '{"ok":"Corvane"}'
 check "the shell is still running" kill -0 "$shell_pid"

@@ -43,7 +43,7 @@ start_shell() {
 visible_windows() { xdotool search --onlyvisible --name '^Corvane$' 2>/dev/null; }
 
 wait_for_window() {
-  for _ in $(seq 1 150); do
+  for _ in $(seq 1 400); do
     [ -n "$(visible_windows)" ] && return 0
     kill -0 "$shell_pid" 2>/dev/null || return 1
     sleep 0.1

@@ -69,14 +69,19 @@ int main(int argc, char** argv) {
                 return Err(std::string("the window system refused the window"));
             };
         } else if (arg == "--fail-startup-hook") {
-            assembly.startup_hook = []() -> Result<void> { return Err(std::string("hook failed")); };
+            assembly.startup_hook = []() -> Result<void> {
+                return Err(std::string("hook failed"));
+            };
         } else if (arg == "--page" && i + 1 < argc) {
             std::string spec = argv[++i];
             auto equals = spec.find('=');
-            if (equals == std::string::npos) return usage("--page takes NAME=FILE");
+            if (equals == std::string::npos)
+                return usage("--page takes NAME=FILE");
             std::ifstream file(spec.substr(equals + 1), std::ios::binary);
-            if (!file) return usage("a --page file cannot be read");
-            std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+            if (!file)
+                return usage("a --page file cannot be read");
+            std::string text((std::istreambuf_iterator<char>(file)),
+                             std::istreambuf_iterator<char>());
             table->add_owned("/" + spec.substr(0, equals), compress(text));
         } else if (arg == "--start" && i + 1 < argc) {
             start_page = argv[++i];
@@ -84,24 +89,28 @@ int main(int argc, char** argv) {
             assembly.console_to_stdout = true;
         } else if (arg == "--known-key") {
             assembly.random = [](std::span<std::uint8_t> out) -> Result<void> {
-                for (auto& byte : out) byte = 0;
+                for (auto& byte : out)
+                    byte = 0;
                 return {};
             };
         } else if (arg == "--grant" && i + 1 < argc) {
             extra_grants.emplace_back(argv[++i]);
         } else if (arg == "--") {
-            for (++i; i < argc; ++i) passed.push_back(argv[i]);
+            for (++i; i < argc; ++i)
+                passed.push_back(argv[i]);
         } else {
             return usage(("unknown option " + arg).c_str());
         }
     }
 
-    if (!assembly.build_context) return usage("no context");
+    if (!assembly.build_context)
+        return usage("no context");
     auto shipped = assembly.build_context;
     assembly.build_context = [shipped, table, start_page,
                               extra_grants]() -> Result<corvane::ApplicationContext> {
         auto context = shipped();
-        if (!context) return context;
+        if (!context)
+            return context;
         context->assets = table.get();
         if (!extra_grants.empty()) {
             corvane::AccessPolicyTables tables = context->policy->tables();

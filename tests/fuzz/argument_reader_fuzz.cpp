@@ -58,7 +58,7 @@ void read_everything(const ArgumentReader& reader, const Call& call, const std::
 
     const auto json = reader.json(name);
     check_failure(json, prefix);
-    if (json.has_value() != (present != nullptr && !name.empty()))
+    if (static_cast<bool>(json) != (present != nullptr && !name.empty()))
         fail("json() disagrees with the body about a member", name);
     if (json && *json != *present)
         fail("json() gave another value than the body holds", name);
@@ -94,10 +94,10 @@ void read_everything(const ArgumentReader& reader, const Call& call, const std::
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider input(data, size);
     Call call;
-    const bool raw_bytes = input.ConsumeIntInRange(0, 5) == 0;
+    const bool raw_bytes = input.ConsumeIntegralInRange<int>(0, 5) == 0;
     const std::string command = well_formed(input.ConsumeRandomLengthString(40));
     std::vector<std::string> names;
-    const int name_count = input.ConsumeIntInRange(0, 4);
+    const int name_count = input.ConsumeIntegralInRange<int>(0, 4);
     for (int i = 0; i < name_count; ++i)
         names.push_back(well_formed(input.ConsumeRandomLengthString(16)));
     const std::string body = input.ConsumeRemainingBytesAsString();

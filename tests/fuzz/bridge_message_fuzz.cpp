@@ -58,7 +58,8 @@ class FlakyStore : public CredentialStore {
   private:
     class Entry : public CredentialEntry {
       public:
-        Entry(FlakyStore& store, std::string account) : store_(store), account_(std::move(account)) {}
+        Entry(FlakyStore& store, std::string account)
+            : store_(store), account_(std::move(account)) {}
         Result<std::string, CredentialError> read() override {
             if (auto failure = store_.next_failure())
                 return Err(*failure);
@@ -87,14 +88,15 @@ class FlakyStore : public CredentialStore {
     };
 
     std::optional<CredentialError> next_failure() {
-        switch (input_.ConsumeIntInRange(0, 7)) {
+        switch (input_.ConsumeIntegralInRange<int>(0, 7)) {
             case 1:
                 return CredentialError::storage_inaccessible("the service went away");
             case 2:
                 return CredentialError::storage_failure("the service answered wrongly");
             case 3:
-                return CredentialError::ambiguous({{"/org/freedesktop/secrets/collection/login/1", 1},
-                                                   {"/org/freedesktop/secrets/collection/login/2", 0}});
+                return CredentialError::ambiguous(
+                    {{"/org/freedesktop/secrets/collection/login/1", 1},
+                     {"/org/freedesktop/secrets/collection/login/2", 0}});
             case 4:
                 return CredentialError::attribute_too_long("account", 255);
             default:
@@ -112,7 +114,7 @@ class LaterGroup : public CommandGroup {
   public:
     explicit LaterGroup(FuzzedDataProvider& input) : input_(input) {}
     bool handle(const GroupCall& call, Responder respond) override {
-        switch (input_.ConsumeIntInRange(0, 2)) {
+        switch (input_.ConsumeIntegralInRange<int>(0, 2)) {
             case 0:
                 return false;
             case 1:
@@ -158,7 +160,7 @@ std::string pick_command(FuzzedDataProvider& input) {
         "plugin:deep-link|get_current",
         "plugin:app|version",
     };
-    switch (input.ConsumeIntInRange(0, 2)) {
+    switch (input.ConsumeIntegralInRange<int>(0, 2)) {
         case 0:
             return input.PickValueInArray(known);
         case 1:
@@ -169,13 +171,13 @@ std::string pick_command(FuzzedDataProvider& input) {
 }
 
 std::string pick_key(FuzzedDataProvider& input) {
-    switch (input.ConsumeIntInRange(0, 3)) {
+    switch (input.ConsumeIntegralInRange<int>(0, 3)) {
         case 0:
         case 1:
             return std::string(kRunKey);
         case 2: {
             std::string near(kRunKey);
-            near[input.ConsumeIntInRange<std::size_t>(0, near.size() - 1)] ^= 1;
+            near[input.ConsumeIntegralInRange<std::size_t>(0, near.size() - 1)] ^= 1;
             return near;
         }
         default:
@@ -201,7 +203,7 @@ std::string pick_page(FuzzedDataProvider& input) {
 
 CallBody pick_body(FuzzedDataProvider& input) {
     const std::string text = input.ConsumeRandomLengthString(1024);
-    if (input.ConsumeIntInRange(0, 4) == 0)
+    if (input.ConsumeIntegralInRange<int>(0, 4) == 0)
         return Bytes(text.begin(), text.end());
     // The transport refuses bodies that do not parse before they reach the dispatcher.
     Json parsed = Json::parse(text, nullptr, false);
@@ -234,17 +236,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                           [&](std::string_view line) { diagnostics.emplace_back(line); });
 
     // A few calls in a row, so that listeners registered by one call meet emits of the next.
-    const int calls = input.ConsumeIntInRange(1, 4);
+    const int calls = input.ConsumeIntegralInRange<int>(1, 4);
     for (int i = 0; i < calls && input.remaining_bytes() > 0; ++i) {
         Call call;
         call.command = pick_command(input);
         call.invoke_key = pick_key(input);
         call.page_url = pick_page(input);
-        if (input.ConsumeIntInRange(0, 7) == 0)
+        if (input.ConsumeIntegralInRange<int>(0, 7) == 0)
             call.window_label = input.ConsumeRandomLengthString(8);
-        if (input.ConsumeIntInRange(0, 7) == 0)
+        if (input.ConsumeIntegralInRange<int>(0, 7) == 0)
             call.webview_label = input.ConsumeRandomLengthString(8);
-        const int headers = input.ConsumeIntInRange(0, 3);
+        const int headers = input.ConsumeIntegralInRange<int>(0, 3);
         for (int h = 0; h < headers; ++h) {
             std::string name = input.ConsumeBool() ? std::string("Channel-Id")
                                                    : input.ConsumeRandomLengthString(16);

@@ -38,8 +38,9 @@ void check(const Json& value) {
             fail("an unknown member was accepted", member);
     const DeepLinkSettings& settings = **parsed;
     const auto desktop = value.find("desktop");
-    if (desktop == value.end() ? !settings.desktop.empty()
-                               : settings.desktop.size() != (desktop->is_object() ? 1 : desktop->size()))
+    if (desktop == value.end()
+            ? !settings.desktop.empty()
+            : settings.desktop.size() != (desktop->is_object() ? 1 : desktop->size()))
         fail("the protocol count differs from the value");
     const auto mobile = value.find("mobile");
     if (settings.mobile.size() != (mobile == value.end() ? 0 : mobile->size()))

@@ -26,9 +26,9 @@ TEST(Z85, EncodesTheReferenceVector) {
 TEST(Z85, RejectsMalformedInput) {
     const std::array<std::uint8_t, 3> three{1, 2, 3};
     EXPECT_FALSE(z85_encode(three));
-    EXPECT_FALSE(z85_decode("abcd"));     // not a multiple of five
-    EXPECT_FALSE(z85_decode("abc\"e"));   // outside the alphabet
-    EXPECT_FALSE(z85_decode("%%%%%"));    // above 2^32 - 1
+    EXPECT_FALSE(z85_decode("abcd"));    // not a multiple of five
+    EXPECT_FALSE(z85_decode("abc\"e"));  // outside the alphabet
+    EXPECT_FALSE(z85_decode("%%%%%"));   // above 2^32 - 1
 }
 
 TEST(InvokeKey, IsTwentyZ85CharactersOfSixteenRandomBytesAndDiffersPerDraw) {
@@ -59,13 +59,24 @@ TEST(SemanticVersion, ParsesValidAndRejectsInvalidTexts) {
         bool valid;
     };
     const Case cases[] = {
-        {"0.1.0", true},       {"1.2.3-alpha.1+build.5", true}, {"10.20.30", true},
-        {"1.0.0-0.3.7", true}, {"", false},                     {"0.1", false},
-        {"0.1.0.0", false},    {"01.1.0", false},               {"1.2.3-01", false},
-        {"1.2.3-", false},     {"1.2.3+", false},               {"v1.2.3", false},
-        {"1.2.x", false},      {"1..3", false},                 {"99999999999999999999.0.0", false},
+        {"0.1.0", true},
+        {"1.2.3-alpha.1+build.5", true},
+        {"10.20.30", true},
+        {"1.0.0-0.3.7", true},
+        {"", false},
+        {"0.1", false},
+        {"0.1.0.0", false},
+        {"01.1.0", false},
+        {"1.2.3-01", false},
+        {"1.2.3-", false},
+        {"1.2.3+", false},
+        {"v1.2.3", false},
+        {"1.2.x", false},
+        {"1..3", false},
+        {"99999999999999999999.0.0", false},
     };
-    for (const Case& c : cases) EXPECT_EQ(parse_semver(c.text).ok(), c.valid) << c.text;
+    for (const Case& c : cases)
+        EXPECT_EQ(parse_semver(c.text).ok(), c.valid) << c.text;
     auto version = parse_semver("0.1.0");
     ASSERT_TRUE(version);
     EXPECT_EQ(*version, (SemanticVersion{0, 1, 0, "", ""}));
@@ -127,14 +138,14 @@ TEST(Settings, AVersionThatIsNoSemanticVersionStopsTheBuild) {
 }
 
 class NamedExtension : public Extension {
-public:
+  public:
     NamedExtension(std::string name, int tag) : name_(std::move(name)), tag_(tag) {}
     const std::string& name() const override { return name_; }
     Result<void> setup(HostServices&, const nlohmann::json&) override { return {}; }
     void on_event(const AppEvent&) override {}
     int tag() const { return tag_; }
 
-private:
+  private:
     std::string name_;
     int tag_;
 };

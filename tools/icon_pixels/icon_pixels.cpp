@@ -14,8 +14,10 @@ int main(int argc, char** argv) {
     GError* error = nullptr;
     GdkPixbuf* pixbuf = gdk_pixbuf_new_from_file(argv[1], &error);
     if (!pixbuf) {
-        std::fprintf(stderr, "icon_pixels: %s: %s\n", argv[1], error ? error->message : "unreadable");
-        if (error) g_error_free(error);
+        std::fprintf(stderr, "icon_pixels: %s: %s\n", argv[1],
+                     error ? error->message : "unreadable");
+        if (error)
+            g_error_free(error);
         return 1;
     }
     const int width = gdk_pixbuf_get_width(pixbuf);

@@ -21,11 +21,13 @@ int fatal(const std::string& message) {
 int run_assembly(Assembly assembly, int argc, char** argv) {
     // Step 1: the builder draws the per-run invoke key.
     auto key = draw_invoke_key(assembly.random);
-    if (!key) return fatal(fatal_text::random_source_failed(key.error()));
+    if (!key)
+        return fatal(fatal_text::random_source_failed(key.error()));
 
     // Steps 2 to 4: the shell's own additions.
     ExtensionList extensions;
-    for (auto& extension : assembly.extensions) extensions.register_extension(std::move(extension));
+    for (auto& extension : assembly.extensions)
+        extensions.register_extension(std::move(extension));
 
     // Step 5: the application context, built on its own thread while this one waits.
     std::optional<Result<ApplicationContext>> built;
@@ -37,9 +39,11 @@ int run_assembly(Assembly assembly, int argc, char** argv) {
                 built.emplace(Err(std::string("no application context")));
         },
         assembly.context_stack);
-    if (!thread) return fatal(fatal_text::thread_create_failed(thread.error()));
+    if (!thread)
+        return fatal(fatal_text::thread_create_failed(thread.error()));
     if (!built || !*built) {
-        std::fprintf(stderr, "%s\n", fatal_text::context_thread_report(built ? built->error() : "").c_str());
+        std::fprintf(stderr, "%s\n",
+                     fatal_text::context_thread_report(built ? built->error() : "").c_str());
         std::fprintf(stderr, "%s\n", std::string(fatal_text::kContextPanicked).c_str());
         std::fflush(stderr);
         std::_Exit(kFatalExitStatus);
@@ -60,6 +64,8 @@ int run_assembly(Assembly assembly, int argc, char** argv) {
     return host.run(argc, argv);
 }
 
-void run(int argc, char** argv) { std::exit(run_assembly(shipped_assembly(), argc, argv)); }
+void run(int argc, char** argv) {
+    std::exit(run_assembly(shipped_assembly(), argc, argv));
+}
 
 }  // namespace corvane

@@ -21,7 +21,8 @@ std::string host_of(std::string_view origin) {
 
 Result<ApplicationContext> build_shipped_context() {
     auto settings = build_settings(generated::default_window_icon());
-    if (!settings) return Err(settings.error());
+    if (!settings)
+        return Err(settings.error());
     ApplicationContext context;
     context.settings = std::move(settings.value());
     context.assets = &generated::embedded_asset_table();
@@ -36,7 +37,8 @@ Assembly shipped_assembly() {
         make_secure_store_command_table(std::make_shared<gtk::SecretServiceStore>());
     assembly.build_context = build_shipped_context;
     assembly.trust_cert_pem = std::string(generated::test_trust_certificate_pem());
-    if (!assembly.trust_cert_pem.empty()) assembly.trust_host = host_of(generated::app_origin());
+    if (!assembly.trust_cert_pem.empty())
+        assembly.trust_host = host_of(generated::app_origin());
     return assembly;
 }
 

@@ -8,8 +8,10 @@ namespace corvane {
 namespace {
 
 std::string format_float(double value) {
-    if (std::isnan(value)) return "NaN";
-    if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
+    if (std::isnan(value))
+        return "NaN";
+    if (std::isinf(value))
+        return value > 0 ? "inf" : "-inf";
     std::ostringstream out;
     out.precision(17);
     out << value;
@@ -24,7 +26,8 @@ std::string format_float(double value) {
             break;
         }
     }
-    if (text.find_first_of(".eE") == std::string::npos) text += ".0";
+    if (text.find_first_of(".eE") == std::string::npos)
+        text += ".0";
     return text;
 }
 
@@ -64,14 +67,16 @@ Result<Json> ArgumentReader::json(std::string_view name) const {
                    "`: " + reason);
     };
     if (name.empty())
-        return invalid("command " + command_ + " has an argument with no name with a non-optional value");
+        return invalid("command " + command_ +
+                       " has an argument with no name with a non-optional value");
     if (std::holds_alternative<Bytes>(call_.body))
         return invalid("command " + command_ + " expected a value for key " + std::string(name) +
                        " but the IPC call used a bytes payload");
     const Json& body = std::get<Json>(call_.body);
     if (body.is_object()) {
         auto found = body.find(std::string(name));
-        if (found != body.end()) return *found;
+        if (found != body.end())
+            return *found;
     }
     return invalid("command " + command_ + " missing required key " + std::string(name));
 }
@@ -79,12 +84,15 @@ Result<Json> ArgumentReader::json(std::string_view name) const {
 Result<std::optional<Json>> ArgumentReader::optional_json(std::string_view name) const {
     if (std::holds_alternative<Json>(call_.body)) {
         const Json& body = std::get<Json>(call_.body);
-        if (!body.is_object()) return std::optional<Json>{};
+        if (!body.is_object())
+            return std::optional<Json>{};
         auto found = body.find(std::string(name));
-        if (found == body.end() || found->is_null()) return std::optional<Json>{};
+        if (found == body.end() || found->is_null())
+            return std::optional<Json>{};
     }
     auto value = json(name);
-    if (!value) return Err(value.error());
+    if (!value)
+        return Err(value.error());
     return std::optional<Json>(std::move(value.value()));
 }
 
@@ -93,8 +101,10 @@ namespace {
 template <class T, class Check>
 Result<T> convert(const ArgumentReader& reader, std::string_view name, const Result<Json>& value,
                   const char* expected, Check check) {
-    if (!value) return Err(value.error());
-    if (auto converted = check(*value)) return *converted;
+    if (!value)
+        return Err(value.error());
+    if (auto converted = check(*value))
+        return *converted;
     return Err("invalid args `" + std::string(name) + "` for command `" + reader.command() +
                "`: invalid type: " + describe_json_type(*value) + ", expected " + expected);
 }
@@ -104,24 +114,29 @@ Result<T> convert(const ArgumentReader& reader, std::string_view name, const Res
 Result<std::string> ArgumentReader::string(std::string_view name) const {
     return convert<std::string>(*this, name, json(name), "a string",
                                 [](const Json& v) -> std::optional<std::string> {
-                                    if (v.is_string()) return v.get<std::string>();
+                                    if (v.is_string())
+                                        return v.get<std::string>();
                                     return std::nullopt;
                                 });
 }
 
 Result<std::optional<std::string>> ArgumentReader::optional_string(std::string_view name) const {
     auto present = optional_json(name);
-    if (!present) return Err(present.error());
-    if (!present->has_value()) return std::optional<std::string>{};
+    if (!present)
+        return Err(present.error());
+    if (!present->has_value())
+        return std::optional<std::string>{};
     auto text = string(name);
-    if (!text) return Err(text.error());
+    if (!text)
+        return Err(text.error());
     return std::optional<std::string>(std::move(text.value()));
 }
 
 Result<bool> ArgumentReader::boolean(std::string_view name) const {
     return convert<bool>(*this, name, json(name), "a boolean",
                          [](const Json& v) -> std::optional<bool> {
-                             if (v.is_boolean()) return v.get<bool>();
+                             if (v.is_boolean())
+                                 return v.get<bool>();
                              return std::nullopt;
                          });
 }
@@ -141,9 +156,11 @@ Result<std::uint32_t> ArgumentReader::u32(std::string_view name) const {
 Result<std::int64_t> ArgumentReader::i64(std::string_view name) const {
     return convert<std::int64_t>(
         *this, name, json(name), "i64", [](const Json& v) -> std::optional<std::int64_t> {
-            if (v.is_number_integer()) return v.get<std::int64_t>();
+            if (v.is_number_integer())
+                return v.get<std::int64_t>();
             if (v.is_number_unsigned() &&
-                v.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+                v.get<std::uint64_t>() <=
+                    static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
                 return static_cast<std::int64_t>(v.get<std::uint64_t>());
             return std::nullopt;
         });
@@ -152,7 +169,8 @@ Result<std::int64_t> ArgumentReader::i64(std::string_view name) const {
 Result<double> ArgumentReader::f64(std::string_view name) const {
     return convert<double>(*this, name, json(name), "f64",
                            [](const Json& v) -> std::optional<double> {
-                               if (v.is_number()) return v.get<double>();
+                               if (v.is_number())
+                                   return v.get<double>();
                                return std::nullopt;
                            });
 }

@@ -13,7 +13,7 @@ namespace corvane {
 // Reads a command's arguments by name. Every failure is the complete invalid-arguments text
 // ("invalid args `key` for command `secure_store_get`: ..."), ready to reject the call with.
 class ArgumentReader {
-public:
+  public:
     // `command` is the name the texts carry: the full name for application commands, the command
     // part for group commands.
     ArgumentReader(const Call& call, std::string command);
@@ -29,12 +29,13 @@ public:
 
     const std::string& command() const { return command_; }
 
-private:
+  private:
     const Call& call_;
     std::string command_;
 };
 
-// "null", "boolean `true`", "integer `5`", "floating point `5.5`", "string \"x\"", "sequence", "map".
+// "null", "boolean `true`", "integer `5`", "floating point `5.5`", "string \"x\"", "sequence",
+// "map".
 std::string describe_json_type(const Json& value);
 
 }  // namespace corvane

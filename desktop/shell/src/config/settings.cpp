@@ -61,7 +61,8 @@ Result<Settings> build_settings(IconPixels default_icon, std::string_view versio
         "deep-link", nlohmann::json{{"desktop", {{"schemes", nlohmann::json::array({"corva"})}}}});
 
     auto version = parse_semver(settings.identity.version);
-    if (!version) return Err("invalid version \"" + settings.identity.version + "\": " + version.error());
+    if (!version)
+        return Err("invalid version \"" + settings.identity.version + "\": " + version.error());
     settings.package_info = {settings.identity.product_name, *version, "Corvane",
                              "Corvane desktop shell", "corvane_shell"};
     settings.default_window_icon = default_icon;

@@ -118,8 +118,7 @@ struct BuildInputs {
 struct PackageSettings {
     std::vector<std::string> icon_files;
     std::string minimum_macos_version;
-    std::optional<std::string> copyright, publisher, category, short_description,
-        long_description;
+    std::optional<std::string> copyright, publisher, category, short_description, long_description;
 };
 
 struct PackageInfo {

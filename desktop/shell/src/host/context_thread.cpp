@@ -21,7 +21,8 @@ std::string os_error_text(int code) {
 
 Result<void> run_on_context_thread(const std::function<void()>& work, std::size_t stack_size) {
     pthread_attr_t attributes;
-    if (int rc = pthread_attr_init(&attributes); rc != 0) return Err(os_error_text(rc));
+    if (int rc = pthread_attr_init(&attributes); rc != 0)
+        return Err(os_error_text(rc));
     int rc = pthread_attr_setstacksize(&attributes, stack_size);
     pthread_t thread{};
     if (rc == 0) {
@@ -29,7 +30,8 @@ Result<void> run_on_context_thread(const std::function<void()>& work, std::size_
                             const_cast<std::function<void()>*>(&work));
     }
     pthread_attr_destroy(&attributes);
-    if (rc != 0) return Err(os_error_text(rc));
+    if (rc != 0)
+        return Err(os_error_text(rc));
     pthread_join(thread, nullptr);
     return {};
 }

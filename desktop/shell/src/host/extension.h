@@ -16,7 +16,7 @@ class HostServices;
 // Something the shell adds to the host: set up once before the event loop, then told of every
 // application event.
 class Extension {
-public:
+  public:
     virtual ~Extension() = default;
     virtual const std::string& name() const = 0;
     // `settings` is a copy of the extension's settings entry, or null when it has none.
@@ -26,11 +26,11 @@ public:
 
 // Ordered; registering a name again removes the earlier extension and appends the new one.
 class ExtensionList {
-public:
+  public:
     void register_extension(std::shared_ptr<Extension> extension);
     const std::vector<std::shared_ptr<Extension>>& items() const { return items_; }
 
-private:
+  private:
     std::vector<std::shared_ptr<Extension>> items_;
 };
 

@@ -13,7 +13,8 @@ inline constexpr std::string_view kContextPanicked =
     "the generated application context panicked during creation";
 
 inline std::string random_source_failed(std::string_view os_error) {
-    return "fatal error: could not draw the invoke key from the operating system's random source: " +
+    return "fatal error: could not draw the invoke key from the operating system's random "
+           "source: " +
            std::string(os_error);
 }
 inline std::string thread_create_failed(std::string_view os_error) {

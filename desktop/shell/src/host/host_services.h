@@ -12,7 +12,7 @@ namespace corvane {
 
 // What the host offers extensions during set-up and afterwards.
 class HostServices {
-public:
+  public:
     virtual ~HostServices() = default;
     // Makes `group` answer "plugin:<name>|..." calls.
     virtual void register_group(std::string name, std::shared_ptr<CommandGroup> group) = 0;

@@ -14,12 +14,12 @@ struct Err {
 };
 template <class E>
 Err(E) -> Err<E>;
-Err(const char*) -> Err<std::string>;
+Err(const char*)->Err<std::string>;
 
 // The core's error-as-value result: either a value or an error, never both.
 template <class T, class E = std::string>
 class [[nodiscard]] Result {
-public:
+  public:
     Result(T value) : data_(std::in_place_index<0>, std::move(value)) {}
     template <class F>
     Result(Err<F> err) : data_(std::in_place_index<1>, E(std::move(err.error))) {}
@@ -39,7 +39,7 @@ public:
     const E& error() const& { return std::get<1>(data_); }
     E&& error() && { return std::get<1>(std::move(data_)); }
 
-private:
+  private:
     std::variant<T, E> data_;
 };
 
@@ -47,7 +47,7 @@ struct Unit {};
 
 template <class E>
 class [[nodiscard]] Result<void, E> {
-public:
+  public:
     Result() = default;
     template <class F>
     Result(Err<F> err) : error_(E(std::move(err.error))), failed_(true) {}
@@ -57,7 +57,7 @@ public:
     const E& error() const& { return error_; }
     E&& error() && { return std::move(error_); }
 
-private:
+  private:
     E error_{};
     bool failed_ = false;
 };

@@ -14,7 +14,9 @@ struct AssetSchemeState {
     WindowOriginLookup origins;
 };
 
-const char* reason_phrase(int status) { return status == 200 ? "OK" : "Internal Server Error"; }
+const char* reason_phrase(int status) {
+    return status == 200 ? "OK" : "Internal Server Error";
+}
 
 void answer_asset_request(WebKitURISchemeRequest* request, gpointer data) {
     auto* state = static_cast<AssetSchemeState*>(data);
@@ -24,7 +26,8 @@ void answer_asset_request(WebKitURISchemeRequest* request, gpointer data) {
 
     auto* body = new Bytes(std::move(response.body));
     OwnedPtr<GBytes, g_bytes_unref> bytes(g_bytes_new_with_free_func(
-        body->data(), body->size(), [](gpointer owned) { delete static_cast<Bytes*>(owned); }, body));
+        body->data(), body->size(), [](gpointer owned) { delete static_cast<Bytes*>(owned); },
+        body));
     const auto length = static_cast<gint64>(g_bytes_get_size(bytes.get()));
     GObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes.get()));
     GObjectPtr<WebKitURISchemeResponse> reply(webkit_uri_scheme_response_new(stream.get(), length));

@@ -1,5 +1,6 @@
 #include "platform/gtk/bridge_transport.h"
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 
@@ -28,49 +29,70 @@ GObjectPtr<JSCValue> element(JSCValue* array, unsigned index) {
 }
 
 std::optional<std::string> string_of(JSCValue* value) {
-    if (!value || !jsc_value_is_string(value)) return std::nullopt;
+    if (!value || !jsc_value_is_string(value))
+        return std::nullopt;
     GFreePtr<char> text(jsc_value_to_string(value));
     return text ? std::optional<std::string>(text.get()) : std::nullopt;
 }
 
 std::optional<std::uint32_t> id_of(JSCValue* value) {
-    if (!value || !jsc_value_is_number(value)) return std::nullopt;
+    if (!value || !jsc_value_is_number(value))
+        return std::nullopt;
     double number = jsc_value_to_double(value);
-    if (!(number >= 0 && number <= 4294967295.0) || number != static_cast<double>(static_cast<std::uint32_t>(number)))
+    if (!(number >= 0 && number <= 4294967295.0) ||
+        number != static_cast<double>(static_cast<std::uint32_t>(number)))
         return std::nullopt;
     return static_cast<std::uint32_t>(number);
 }
 
 std::optional<std::vector<CallHeader>> headers_of(JSCValue* value) {
-    if (!value || !jsc_value_is_array(value)) return std::nullopt;
+    if (!value || !jsc_value_is_array(value))
+        return std::nullopt;
     GObjectPtr<JSCValue> length_value(jsc_value_object_get_property(value, "length"));
     const double length = jsc_value_to_double(length_value.get());
-    if (!(length >= 0 && length <= 4096)) return std::nullopt;
+    if (!(length >= 0 && length <= 4096))
+        return std::nullopt;
     std::vector<CallHeader> headers;
     for (unsigned i = 0; i < static_cast<unsigned>(length); ++i) {
         auto pair = element(value, i);
-        if (!jsc_value_is_array(pair.get())) return std::nullopt;
+        if (!jsc_value_is_array(pair.get()))
+            return std::nullopt;
         auto name = string_of(element(pair.get(), 0).get());
         auto text = string_of(element(pair.get(), 1).get());
-        if (!name || !text) return std::nullopt;
+        if (!name || !text)
+            return std::nullopt;
         headers.push_back({std::move(*name), std::move(*text)});
     }
     return headers;
 }
 
+constexpr int kMaxBodyDepth = 1000;
+
 std::optional<CallBody> body_of(JSCValue* kind_value, JSCValue* body) {
     auto kind = string_of(kind_value);
-    if (!kind) return std::nullopt;
+    if (!kind)
+        return std::nullopt;
     if (*kind == "j") {
         auto text = string_of(body);
-        if (!text) return std::nullopt;
-        Json parsed = Json::parse(*text, nullptr, false);
-        if (parsed.is_discarded()) return std::nullopt;
+        if (!text)
+            return std::nullopt;
+        // Copying and printing a value recurse once per level, so nesting is bounded here.
+        int depth = 0;
+        Json parsed = Json::parse(
+            *text,
+            [&depth](int level, Json::parse_event_t, Json&) {
+                depth = std::max(depth, level);
+                return true;
+            },
+            false);
+        if (parsed.is_discarded() || depth > kMaxBodyDepth)
+            return std::nullopt;
         return CallBody(std::move(parsed));
     }
     if (*kind == "b") {
         auto text = string_of(body);
-        if (!text) return std::nullopt;
+        if (!text)
+            return std::nullopt;
         gsize length = 0;
         GFreePtr<guchar> data(g_base64_decode(text->c_str(), &length));
         const std::uint8_t* begin = data.get();
@@ -81,20 +103,22 @@ std::optional<CallBody> body_of(JSCValue* kind_value, JSCValue* body) {
 
 // Settles one page promise through the engine's reply object, on the main thread, once.
 class ReplyChannel {
-public:
+  public:
     ReplyChannel(WebKitScriptMessageReply* reply, JSCContext* context)
-        : reply_(webkit_script_message_reply_ref(reply)), context_(GObjectPtr<JSCContext>::ref(context)) {}
+        : reply_(webkit_script_message_reply_ref(reply)),
+          context_(GObjectPtr<JSCContext>::ref(context)) {}
     ReplyChannel(const ReplyChannel&) = delete;
     ReplyChannel& operator=(const ReplyChannel&) = delete;
     ~ReplyChannel() { webkit_script_message_reply_unref(reply_); }
 
     void send(const std::string& text) {
-        if (answered_.exchange(true)) return;
+        if (answered_.exchange(true))
+            return;
         GObjectPtr<JSCValue> value(jsc_value_new_string(context_.get(), text.c_str()));
         webkit_script_message_reply_return_value(reply_, value.get());
     }
 
-private:
+  private:
     WebKitScriptMessageReply* reply_;
     GObjectPtr<JSCContext> context_;
     std::atomic<bool> answered_{false};
@@ -133,9 +157,11 @@ gboolean on_bridge_message(WebKitUserContentManager*, JSCValue* message,
 }  // namespace
 
 std::optional<Call> decode_bridge_message(JSCValue* message) {
-    if (!message || !jsc_value_is_array(message)) return std::nullopt;
+    if (!message || !jsc_value_is_array(message))
+        return std::nullopt;
     GObjectPtr<JSCValue> fields[kFieldCount];
-    for (unsigned i = 0; i < kFieldCount; ++i) fields[i] = element(message, i);
+    for (unsigned i = 0; i < kFieldCount; ++i)
+        fields[i] = element(message, i);
     Call call;
     auto command = string_of(fields[kCommand].get());
     auto key = string_of(fields[kKey].get());
@@ -143,7 +169,8 @@ std::optional<Call> decode_bridge_message(JSCValue* message) {
     auto reject_id = id_of(fields[kRejectId].get());
     auto headers = headers_of(fields[kHeaders].get());
     auto body = body_of(fields[kBodyKind].get(), fields[kBody].get());
-    if (!command || !key || !resolve_id || !reject_id || !headers || !body) return std::nullopt;
+    if (!command || !key || !resolve_id || !reject_id || !headers || !body)
+        return std::nullopt;
     call.command = std::move(*command);
     call.invoke_key = std::move(*key);
     call.resolve_id = *resolve_id;
@@ -156,7 +183,8 @@ std::optional<Call> decode_bridge_message(JSCValue* message) {
 void connect_bridge_transport(WebKitUserContentManager* manager, BridgeEndpoint* endpoint) {
     webkit_user_content_manager_register_script_message_handler_with_reply(
         manager, kBridgeMessageHandler, nullptr);
-    std::string signal = std::string("script-message-with-reply-received::") + kBridgeMessageHandler;
+    std::string signal =
+        std::string("script-message-with-reply-received::") + kBridgeMessageHandler;
     g_signal_connect(manager, signal.c_str(), G_CALLBACK(on_bridge_message), endpoint);
 }
 

@@ -11,12 +11,12 @@
 #include "groups/webview_group.h"
 #include "groups/window_group.h"
 #include "host/fatal.h"
-#include "url/url.h"
 #include "platform/gtk/asset_scheme.h"
 #include "platform/gtk/bridge_page_script.h"
 #include "platform/gtk/gerror_text.h"
 #include "platform/gtk/main_thread.h"
 #include "platform/gtk/web_context.h"
+#include "url/url.h"
 
 namespace corvane::gtk {
 namespace {
@@ -28,10 +28,9 @@ GObjectPtr<GdkPixbuf> pixbuf_from_icon(const IconPixels& icon) {
     if (icon.rgba.size() != std::size_t{icon.width} * icon.height * 4 || icon.width == 0)
         return Holder();
     OwnedPtr<GBytes, g_bytes_unref> bytes(g_bytes_new(icon.rgba.data(), icon.rgba.size()));
-    return Holder(gdk_pixbuf_new_from_bytes(bytes.get(), GDK_COLORSPACE_RGB, TRUE, 8,
-                                            static_cast<int>(icon.width),
-                                            static_cast<int>(icon.height),
-                                            static_cast<int>(icon.width * 4)));
+    return Holder(gdk_pixbuf_new_from_bytes(
+        bytes.get(), GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(icon.width),
+        static_cast<int>(icon.height), static_cast<int>(icon.width * 4)));
 }
 
 }  // namespace
@@ -46,13 +45,16 @@ ShellHost::~ShellHost() {
 }
 
 void ShellHost::fail(std::string message) {
-    if (!failure_) failure_ = std::move(message);
-    if (app_) g_application_quit(G_APPLICATION(app_.get()));
+    if (!failure_)
+        failure_ = std::move(message);
+    if (app_)
+        g_application_quit(G_APPLICATION(app_.get()));
 }
 
 int ShellHost::run(int argc, char** argv) {
     // Step 8 and 9: the event loop and the application object.
-    app_ = GObjectPtr<GtkApplication>(gtk_application_new(kApplicationId, G_APPLICATION_HANDLES_OPEN));
+    app_ =
+        GObjectPtr<GtkApplication>(gtk_application_new(kApplicationId, G_APPLICATION_HANDLES_OPEN));
     g_signal_connect(app_.get(), "startup", G_CALLBACK(on_startup), this);
     g_signal_connect(app_.get(), "activate", G_CALLBACK(on_activate), this);
     g_signal_connect(app_.get(), "open", G_CALLBACK(on_open), this);
@@ -61,9 +63,9 @@ int ShellHost::run(int argc, char** argv) {
     GErrorPtr error;
     if (!g_application_register(G_APPLICATION(app_.get()), nullptr, error.out()) && !failure_) {
         // Without a session bus there is no single instance to join; run on our own.
-        g_application_set_flags(G_APPLICATION(app_.get()),
-                                static_cast<GApplicationFlags>(G_APPLICATION_HANDLES_OPEN |
-                                                               G_APPLICATION_NON_UNIQUE));
+        g_application_set_flags(
+            G_APPLICATION(app_.get()),
+            static_cast<GApplicationFlags>(G_APPLICATION_HANDLES_OPEN | G_APPLICATION_NON_UNIQUE));
         GErrorPtr retry;
         if (!g_application_register(G_APPLICATION(app_.get()), nullptr, retry.out()))
             fail(fatal_text::running_failed(gerror_text(retry.get())));
@@ -94,20 +96,25 @@ Result<void> ShellHost::set_up_before_loop() {
     gtk_application_set_menubar(app_.get(), G_MENU_MODEL(menu_.menubar.get()));
     install_default_menu_accels(app_.get());
     install_app_actions();
-    if (auto icon = pixbuf_from_icon(settings.default_window_icon)) gtk_window_set_default_icon(icon.get());
+    if (auto icon = pixbuf_from_icon(settings.default_window_icon))
+        gtk_window_set_default_icon(icon.get());
 
-    WebContextOptions options{settings.identity.identifier, config_.trust_host, config_.trust_cert_pem};
+    WebContextOptions options{settings.identity.identifier, config_.trust_host,
+                              config_.trust_cert_pem};
     auto context = create_web_context(options);
-    if (!context) return Err(context.error());
+    if (!context)
+        return Err(context.error());
     web_context_ = std::move(context.value());
     register_asset_scheme(web_context_.get(), *config_.context.assets, [this](WebKitWebView* view) {
         for (const auto& [label, window] : windows_)
-            if (window->web_view() == view) return window->window_origin();
+            if (window->web_view() == view)
+                return window->window_origin();
         return std::string("null");
     });
 
     std::vector<std::string> window_labels;
-    for (const WindowSettings& window : settings.windows) window_labels.push_back(window.window.label);
+    for (const WindowSettings& window : settings.windows)
+        window_labels.push_back(window.window.label);
     auto services = std::make_shared<GroupServices>(
         *this,
         AppInfo{settings.package_info.name, settings.package_info.version.to_string(),
@@ -121,8 +128,8 @@ Result<void> ShellHost::set_up_before_loop() {
     register_group("app", std::make_shared<AppGroup>(services));
     register_group("resources", std::make_shared<ResourcesGroup>(services));
     register_group("image", std::make_shared<ImageGroup>(services));
-    register_group("menu", std::make_shared<MenuGroup>(services, settings.package_info.name,
-                                                       app_name.get()));
+    register_group(
+        "menu", std::make_shared<MenuGroup>(services, settings.package_info.name, app_name.get()));
     channel_ = std::make_shared<ChannelGroup>();
     register_group(std::string(kChannelGroupName), channel_);
 
@@ -145,31 +152,42 @@ void ShellHost::install_app_actions() {
              const PackageInfo& info = self->config_.context.settings.package_info;
              GtkWindow* parent = gtk_application_get_active_window(self->app_.get());
              std::string version = info.version.to_string();
-             gtk_show_about_dialog(parent, "program-name", info.name.c_str(), "version",
-                                   version.c_str(), "comments",
-                                   self->config_.trust_cert_pem.empty() ? nullptr : "test build",
-                                   nullptr);
+             gtk_show_about_dialog(
+                 parent, "program-name", info.name.c_str(), "version", version.c_str(), "comments",
+                 self->config_.trust_cert_pem.empty() ? nullptr : "test build", nullptr);
          },
-         nullptr, nullptr, nullptr, {}},
+         nullptr,
+         nullptr,
+         nullptr,
+         {}},
         {"hide",
          +[](GSimpleAction*, GVariant*, gpointer data) {
              auto* self = static_cast<ShellHost*>(data);
              for (GList* w = gtk_application_get_windows(self->app_.get()); w; w = w->next)
                  gtk_window_iconify(GTK_WINDOW(w->data));
          },
-         nullptr, nullptr, nullptr, {}},
+         nullptr,
+         nullptr,
+         nullptr,
+         {}},
         {"quit",
          +[](GSimpleAction*, GVariant*, gpointer data) {
              g_application_quit(G_APPLICATION(static_cast<ShellHost*>(data)->app_.get()));
          },
-         nullptr, nullptr, nullptr, {}},
+         nullptr,
+         nullptr,
+         nullptr,
+         {}},
         {"present-window",
          +[](GSimpleAction*, GVariant* parameter, gpointer data) {
              auto* self = static_cast<ShellHost*>(data);
              if (ShellWindow* window = self->find_window(g_variant_get_string(parameter, nullptr)))
                  gtk_window_present(window->window());
          },
-         "s", nullptr, nullptr, {}},
+         "s",
+         nullptr,
+         nullptr,
+         {}},
     };
     g_action_map_add_action_entries(G_ACTION_MAP(app_.get()), entries, G_N_ELEMENTS(entries), this);
 }
@@ -177,7 +195,8 @@ void ShellHost::install_app_actions() {
 void ShellHost::on_activate(GApplication*, gpointer data) {
     auto* self = static_cast<ShellHost*>(data);
     self->ensure_ready();
-    if (!self->windows_.empty()) gtk_window_present(self->windows_.begin()->second->window());
+    if (!self->windows_.empty())
+        gtk_window_present(self->windows_.begin()->second->window());
 }
 
 void ShellHost::on_open(GApplication*, GFile** files, gint count, gchar*, gpointer data) {
@@ -186,28 +205,34 @@ void ShellHost::on_open(GApplication*, GFile** files, gint count, gchar*, gpoint
     std::vector<std::string> texts;
     for (gint i = 0; i < count; ++i) {
         GFreePtr<char> uri(g_file_get_uri(files[i]));
-        if (uri) texts.emplace_back(uri.get());
+        if (uri)
+            texts.emplace_back(uri.get());
     }
     self->deliver_opened_urls(texts);
 }
 
 void ShellHost::on_shutdown(GApplication*, gpointer data) {
     auto* self = static_cast<ShellHost*>(data);
-    if (!self->failure_) self->dispatch_event(ExitEvent{0});
+    if (!self->failure_)
+        self->dispatch_event(ExitEvent{0});
 }
 
 void ShellHost::ensure_ready() {
-    if (setup_ran_ || failure_) return;
-    if (auto result = run_ready_time_setup(); !result) fail(fatal_text::setup_failed(result.error()));
+    if (setup_ran_ || failure_)
+        return;
+    if (auto result = run_ready_time_setup(); !result)
+        fail(fatal_text::setup_failed(result.error()));
 }
 
 // Step 15: windows of the settings, the asset table's own set-up (none), the start-up hook.
 Result<void> ShellHost::run_ready_time_setup() {
     setup_ran_ = true;
     for (const WindowSettings& settings : config_.context.settings.windows) {
-        if (!settings.window.create) continue;
+        if (!settings.window.create)
+            continue;
         if (config_.before_window_created) {
-            if (auto check = config_.before_window_created(settings); !check) return check;
+            if (auto check = config_.before_window_created(settings); !check)
+                return check;
         }
         ShellWindowDeps deps;
         deps.app = app_.get();
@@ -220,32 +245,40 @@ Result<void> ShellHost::run_ready_time_setup() {
         deps.on_destroyed = [this](const std::string& label) {
             // The ShellWindow goes once the destroy signal has returned.
             auto found = windows_.find(label);
-            if (found == windows_.end()) return;
+            if (found == windows_.end())
+                return;
             auto* orphan = found->second.release();
             windows_.erase(found);
-            g_idle_add_full(G_PRIORITY_DEFAULT, +[](gpointer w) {
-                delete static_cast<ShellWindow*>(w);
-                return G_SOURCE_REMOVE;
-            }, orphan, nullptr);
+            g_idle_add_full(
+                G_PRIORITY_DEFAULT,
+                +[](gpointer w) {
+                    delete static_cast<ShellWindow*>(w);
+                    return G_SOURCE_REMOVE;
+                },
+                orphan, nullptr);
             refresh_window_list();
         };
         auto window = ShellWindow::create(settings, std::move(deps));
-        if (!window) return Err(window.error());
+        if (!window)
+            return Err(window.error());
         windows_.emplace(settings.window.label, std::move(window.value()));
     }
     refresh_window_list();
     if (config_.startup_hook) {
-        if (auto hook = config_.startup_hook(); !hook) return hook;
+        if (auto hook = config_.startup_hook(); !hook)
+            return hook;
     }
     dispatch_event(ReadyEvent{});
     return {};
 }
 
 void ShellHost::refresh_window_list() {
-    if (!menu_.window_list) return;
+    if (!menu_.window_list)
+        return;
     g_menu_remove_all(menu_.window_list.get());
     for (const auto& [label, window] : windows_) {
-        GObjectPtr<GMenuItem> item(g_menu_item_new(gtk_window_get_title(window->window()), nullptr));
+        GObjectPtr<GMenuItem> item(
+            g_menu_item_new(gtk_window_get_title(window->window()), nullptr));
         g_menu_item_set_action_and_target_value(item.get(), "app.present-window",
                                                 g_variant_new_string(label.c_str()));
         g_menu_append_item(menu_.window_list.get(), item.get());
@@ -256,13 +289,15 @@ void ShellHost::deliver_opened_urls(const std::vector<std::string>& texts) {
     OpenedUrlsEvent event;
     for (const std::string& text : texts) {
         // Links that do not parse are dropped without a message.
-        if (auto parsed = url::parse(text)) event.urls.push_back(parsed->href());
+        if (auto parsed = url::parse(text))
+            event.urls.push_back(parsed->href());
     }
     dispatch_event(event);
 }
 
 void ShellHost::dispatch_event(const AppEvent& event) {
-    for (const auto& extension : config_.extensions.items()) extension->on_event(event);
+    for (const auto& extension : config_.extensions.items())
+        extension->on_event(event);
 }
 
 ShellWindow* ShellHost::find_window(std::string_view label) const {
@@ -280,7 +315,8 @@ Result<void> ShellHost::emit_event(std::string_view event, const Json& payload) 
 
 void ShellHost::evaluate_script(const std::string& webview_label, const std::string& script) {
     post_to_main_thread([this, webview_label, script] {
-        if (ShellWindow* window = find_window(webview_label)) window->evaluate_script(script);
+        if (ShellWindow* window = find_window(webview_label))
+            window->evaluate_script(script);
     });
 }
 

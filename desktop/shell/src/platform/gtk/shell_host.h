@@ -31,13 +31,13 @@ struct HostConfig {
     // Lets a test assembly refuse to create a window, as a platform failure would.
     std::function<Result<void>(const WindowSettings&)> before_window_created;
     bool console_to_stdout = false;  // test assemblies read page results from standard output
-    std::string trust_host;      // host the test certificate is pinned for; empty in releases
-    std::string trust_cert_pem;  // empty in releases
+    std::string trust_host;          // host the test certificate is pinned for; empty in releases
+    std::string trust_cert_pem;      // empty in releases
 };
 
 // The GTK host: application object, menu, built-in groups, windows and the event loop.
 class ShellHost : public HostServices, public EventSink {
-public:
+  public:
     explicit ShellHost(HostConfig config);
     ~ShellHost() override;
     ShellHost(const ShellHost&) = delete;
@@ -55,7 +55,7 @@ public:
     GtkApplication* application() const { return app_.get(); }
     ShellWindow* find_window(std::string_view label) const;
 
-private:
+  private:
     static void on_startup(GApplication*, gpointer self);
     static void on_activate(GApplication*, gpointer self);
     static void on_open(GApplication*, GFile** files, gint count, gchar* hint, gpointer self);

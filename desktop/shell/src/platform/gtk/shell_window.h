@@ -30,7 +30,7 @@ struct ShellWindowDeps {
 
 // One window of the settings with its web view.
 class ShellWindow {
-public:
+  public:
     static Result<std::unique_ptr<ShellWindow>> create(const WindowSettings& settings,
                                                        ShellWindowDeps deps);
     ~ShellWindow();
@@ -46,15 +46,15 @@ public:
     // The local origin may be entered only through these: start-up and crash recovery.
     void load_from_shell(const std::string& uri);
 
-private:
+  private:
     ShellWindow(const WindowSettings& settings, ShellWindowDeps deps);
     void build_widgets(const WindowSettings& settings);
     bool allows_navigation(const std::string& target) const;
 
     static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
     static void on_destroy(GtkWidget*, gpointer self);
-    static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType,
-                                     gpointer self);
+    static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision*,
+                                     WebKitPolicyDecisionType, gpointer self);
     static void on_load_changed(WebKitWebView*, WebKitLoadEvent, gpointer self);
     static void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason,
                                           gpointer self);

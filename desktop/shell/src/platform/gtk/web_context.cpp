@@ -5,8 +5,10 @@
 namespace corvane::gtk {
 
 Result<GObjectPtr<WebKitWebContext>> create_web_context(const WebContextOptions& options) {
-    GFreePtr<gchar> data_dir(g_build_filename(g_get_user_data_dir(), options.identifier.c_str(), nullptr));
-    GFreePtr<gchar> cache_dir(g_build_filename(g_get_user_cache_dir(), options.identifier.c_str(), nullptr));
+    GFreePtr<gchar> data_dir(
+        g_build_filename(g_get_user_data_dir(), options.identifier.c_str(), nullptr));
+    GFreePtr<gchar> cache_dir(
+        g_build_filename(g_get_user_cache_dir(), options.identifier.c_str(), nullptr));
     GObjectPtr<WebKitWebsiteDataManager> data_manager(webkit_website_data_manager_new(
         "base-data-directory", data_dir.get(), "base-cache-directory", cache_dir.get(), nullptr));
     GObjectPtr<WebKitWebContext> context(

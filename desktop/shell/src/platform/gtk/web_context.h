@@ -10,9 +10,9 @@
 namespace corvane::gtk {
 
 struct WebContextOptions {
-    std::string identifier;       // names the data and cache folders
-    std::string trust_host;       // host whose certificate is pinned below, if any
-    std::string trust_cert_pem;   // empty in release builds
+    std::string identifier;      // names the data and cache folders
+    std::string trust_host;      // host whose certificate is pinned below, if any
+    std::string trust_cert_pem;  // empty in release builds
 };
 
 // The one web context of the application: persistent cookies (SQLite) and web storage under the
