@@ -1,4 +1,5 @@
 #include "commands/secure_store_commands.h"
+#include "support/utf8.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 
 #include "assets/brotli_decoder.h"
 #include "assets/content_type.h"
-#include "assets/percent_decoding.h"
-#include "assets/utf8_lossy.h"
+#include "support/utf8.h"
+#include "url/percent_encoding.h"
 
 namespace corvane {
 namespace {
@@ -25,9 +25,9 @@ std::string key_for(std::string_view path) {
 // Page text is read as UTF-8; bytes that are not valid UTF-8 are served as U+FFFD.
 void make_valid_utf8(Bytes& bytes) {
     std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    if (is_valid_utf8(text))
+    if (is_well_formed_utf8(text))
         return;
-    std::string repaired = utf8_lossy(text);
+    std::string repaired = to_well_formed_utf8(text);
     bytes.assign(repaired.begin(), repaired.end());
 }
 
@@ -43,7 +43,7 @@ std::string request_to_path(std::string_view request_uri) {
 Result<Asset> lookup_asset(const AssetTable& table, std::string_view requested) {
     if (requested.ends_with('/'))
         requested.remove_suffix(1);
-    std::string path = utf8_lossy(percent_decode(requested));
+    std::string path = to_well_formed_utf8(url::percent_decode(requested));
     if (path.empty()) {
         path = "index.html";
     } else if (path.starts_with('/')) {

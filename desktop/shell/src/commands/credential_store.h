@@ -35,7 +35,4 @@ class CredentialStore {
 // The stored bytes as text when they are valid UTF-8; otherwise the not-UTF-8 error carrying them.
 Result<std::string, CredentialError> text_from_stored_bytes(std::vector<std::uint8_t> bytes);
 
-// True when `bytes` is well-formed UTF-8: no overlong forms, surrogates or values past U+10FFFF.
-bool is_well_formed_utf8(std::string_view bytes);
-
 }  // namespace corvane

@@ -3,7 +3,7 @@
 #include "url/idna.h"
 #include "url/ip_address.h"
 #include "url/percent_encoding.h"
-#include "url/utf8.h"
+#include "support/utf8.h"
 
 namespace corvane::url {
 namespace {

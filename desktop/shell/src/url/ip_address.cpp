@@ -1,5 +1,7 @@
 #include "url/ip_address.h"
 
+#include "support/hex.h"
+
 #include <cstddef>
 #include <optional>
 #include <utility>
@@ -10,16 +12,6 @@ namespace {
 
 bool is_ascii_digit(char c) {
     return c >= '0' && c <= '9';
-}
-
-int hex_value(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 std::vector<std::string_view> split_on_dots(std::string_view text) {
@@ -52,7 +44,7 @@ std::optional<std::uint64_t> parse_ipv4_number(std::string_view text) {
     }
     std::uint64_t value = 0;
     for (char c : text) {
-        const int digit = hex_value(c);
+        const int digit = hex_digit_value(c);
         if (digit < 0 || digit >= radix)
             return std::nullopt;
         value = value * static_cast<std::uint64_t>(radix) + static_cast<std::uint64_t>(digit);
@@ -146,8 +138,8 @@ Result<Ipv6Address> parse_ipv6(std::string_view text) {
         }
         unsigned value = 0;
         std::size_t length = 0;
-        while (length < 4 && !at_end() && hex_value(text[pointer]) >= 0) {
-            value = value * 16 + static_cast<unsigned>(hex_value(text[pointer]));
+        while (length < 4 && !at_end() && hex_digit_value(text[pointer]) >= 0) {
+            value = value * 16 + static_cast<unsigned>(hex_digit_value(text[pointer]));
             ++pointer;
             ++length;
         }

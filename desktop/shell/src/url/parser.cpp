@@ -5,7 +5,7 @@
 #include "url/percent_encoding.h"
 #include "url/scheme.h"
 #include "url/url.h"
-#include "url/utf8.h"
+#include "support/utf8.h"
 
 namespace corvane::url {
 namespace {

@@ -1,9 +1,11 @@
 #include "url/percent_encoding.h"
 
+#include "support/hex.h"
+
 #include <array>
 #include <cstdint>
 
-#include "url/utf8.h"
+#include "support/utf8.h"
 
 namespace corvane::url {
 namespace {
@@ -50,16 +52,6 @@ void append_escaped(std::string& out, unsigned char byte) {
     out.push_back(kHexDigits[byte & 0x0F]);
 }
 
-int hex_value(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 }  // namespace
 
 void append_percent_encoded(std::string& out, char32_t code_point, EncodeSet set) {
@@ -97,8 +89,8 @@ std::string percent_decode(std::string_view text) {
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '%' && i + 2 < text.size()) {
-            const int high = hex_value(text[i + 1]);
-            const int low = hex_value(text[i + 2]);
+            const int high = hex_digit_value(text[i + 1]);
+            const int low = hex_digit_value(text[i + 2]);
             if (high >= 0 && low >= 0) {
                 out.push_back(static_cast<char>(high * 16 + low));
                 i += 2;

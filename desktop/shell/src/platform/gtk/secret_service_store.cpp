@@ -1,5 +1,7 @@
 #include "platform/gtk/secret_service_store.h"
 
+#include "support/utf8.h"
+
 #include <libsecret/secret.h>
 
 #include <string>
