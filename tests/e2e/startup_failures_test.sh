@@ -19,4 +19,9 @@ expect_failure --fail-context "thread 'generated context creation' failed: the s
 the generated application context panicked during creation"
 expect_failure --fail-window "Failed to setup app: the window system refused the window"
 expect_failure --fail-startup-hook "Failed to setup app: hook failed"
+
+status=0
+env -u DISPLAY "$build/corvane" >"$work/stdout" 2>"$work/stderr" || status=$?
+check "without a display the shell ends with 101 (got $status)" test "$status" -eq 101
+check "and says why" diff <(printf '%s\n' "error while running the application: cannot open display: ") "$work/stderr"
 finish

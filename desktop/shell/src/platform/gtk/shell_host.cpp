@@ -52,7 +52,15 @@ void ShellHost::fail(std::string message) {
 }
 
 int ShellHost::run(int argc, char** argv) {
-    // Step 8 and 9: the event loop and the application object.
+    // Step 8 and 9: the event loop and the application object. Without a display there is no
+    // event loop to create; that is a start-up failure, not a toolkit abort.
+    if (!gtk_init_check(nullptr, nullptr)) {
+        const char* display = g_getenv("DISPLAY");
+        fail(fatal_text::running_failed(std::string("cannot open display: ") +
+                                        (display ? display : "")));
+        std::fprintf(stderr, "%s\n", failure_->c_str());
+        return kFatalExitStatus;
+    }
     app_ =
         GObjectPtr<GtkApplication>(gtk_application_new(kApplicationId, G_APPLICATION_HANDLES_OPEN));
     g_signal_connect(app_.get(), "startup", G_CALLBACK(on_startup), this);
