@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared steps of the whole-process benchmarks (bench/startup, bench/bridge); sourced with no
 # arguments. A benchmark runs inside one private X display and D-Bus session
 # (tests/session/run-in-session): a script started outside one re-runs itself inside.

@@ -67,7 +67,8 @@ static gboolean parse_options(int argc, char** argv, BaselineOptions* options) {
             options->console = TRUE;
             continue;
         }
-        if (i + 1 >= argc) return FALSE;
+        if (i + 1 >= argc)
+            return FALSE;
         if (strcmp(name, "--origin") == 0)
             options->origin = argv[++i];
         else if (strcmp(name, "--trust-cert") == 0)
@@ -107,7 +108,8 @@ static gboolean load_page(const BaselineOptions* options) {
 }
 
 static gboolean trust_certificate(WebKitWebContext* context, const BaselineOptions* options) {
-    if (!options->trust_cert || !options->origin) return TRUE;
+    if (!options->trust_cert || !options->origin)
+        return TRUE;
     g_autoptr(GError) error = NULL;
     g_autoptr(GUri) uri = g_uri_parse(options->origin, G_URI_FLAGS_NONE, &error);
     g_autoptr(GTlsCertificate) certificate =
@@ -129,7 +131,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     gtk_init(NULL, NULL);
-    if (!load_page(&options)) return 1;
+    if (!load_page(&options))
+        return 1;
 
     g_autofree char* data_dir = g_build_filename(g_get_user_data_dir(), "bench-baseline", NULL);
     g_autofree char* cache_dir = g_build_filename(g_get_user_cache_dir(), "bench-baseline", NULL);
@@ -137,15 +140,15 @@ int main(int argc, char** argv) {
         "base-data-directory", data_dir, "base-cache-directory", cache_dir, NULL);
     g_autoptr(WebKitWebContext) context =
         webkit_web_context_new_with_website_data_manager(data_manager);
-    webkit_web_context_register_uri_scheme(context, BASELINE_SCHEME, on_scheme_request, NULL,
-                                           NULL);
+    webkit_web_context_register_uri_scheme(context, BASELINE_SCHEME, on_scheme_request, NULL, NULL);
     webkit_security_manager_register_uri_scheme_as_secure(
         webkit_web_context_get_security_manager(context), BASELINE_SCHEME);
-    if (!trust_certificate(context, &options)) return 1;
+    if (!trust_certificate(context, &options))
+        return 1;
 
     g_autoptr(WebKitUserContentManager) content = webkit_user_content_manager_new();
-    webkit_user_content_manager_register_script_message_handler_with_reply(
-        content, BASELINE_CHANNEL, NULL);
+    webkit_user_content_manager_register_script_message_handler_with_reply(content,
+                                                                           BASELINE_CHANNEL, NULL);
     g_signal_connect(content, "script-message-with-reply-received::" BASELINE_CHANNEL,
                      G_CALLBACK(on_message), NULL);
 
@@ -156,9 +159,9 @@ int main(int argc, char** argv) {
     gtk_window_set_title(GTK_WINDOW(window), "Baseline");
     gtk_window_set_default_size(GTK_WINDOW(window), 1440, 960);
     g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), NULL);
-    GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
-                                              "user-content-manager", content, "settings",
-                                              settings, NULL));
+    GtkWidget* view =
+        GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
+                                "user-content-manager", content, "settings", settings, NULL));
     gtk_container_add(GTK_CONTAINER(window), view);
     webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), BASELINE_SCHEME "://localhost/");
     gtk_widget_show_all(window);

@@ -62,12 +62,16 @@ std::optional<std::string> leftover_placeholder(const std::string& text) {
     return std::nullopt;
 }
 
+// Every request decodes its file anew; at quality 5 that is about a third faster than at the
+// maximum quality, for a few hundred more bytes in the executable.
+constexpr int kBrotliQuality = 5;
+
 std::vector<std::uint8_t> compress(const std::string& text, const std::string& path) {
     std::vector<std::uint8_t> out(BrotliEncoderMaxCompressedSize(text.size()) + 16);
     std::size_t size = out.size();
-    if (!BrotliEncoderCompress(BROTLI_MAX_QUALITY, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_TEXT,
-                               text.size(), reinterpret_cast<const std::uint8_t*>(text.data()),
-                               &size, out.data()))
+    if (!BrotliEncoderCompress(kBrotliQuality, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_TEXT, text.size(),
+                               reinterpret_cast<const std::uint8_t*>(text.data()), &size,
+                               out.data()))
         fail("Brotli compression failed for " + path);
     out.resize(size);
     return out;

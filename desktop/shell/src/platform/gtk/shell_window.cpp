@@ -43,7 +43,9 @@ Result<std::unique_ptr<ShellWindow>> ShellWindow::create(const WindowSettings& s
         return Err(std::string("the host is not ready to create windows"));
     std::unique_ptr<ShellWindow> window(new ShellWindow(settings, std::move(deps)));
     window->build_widgets(settings);
+    // Starting the load first lets the web process launch while the window is realised.
     window->load_from_shell(window->start_url_);
+    window->show(settings.window);
     return window;
 }
 
@@ -116,13 +118,15 @@ void ShellWindow::build_widgets(const WindowSettings& settings) {
     install_window_actions(GTK_APPLICATION_WINDOW(window), GTK_WIDGET(web_view_.get()));
     g_signal_connect(window, "delete-event", G_CALLBACK(on_delete), this);
     g_signal_connect(window, "destroy", G_CALLBACK(on_destroy), this);
+}
 
+void ShellWindow::show(const WindowFields& w) {
     if (w.maximized)
         gtk_window_maximize(window_);
     if (w.fullscreen)
         gtk_window_fullscreen(window_);
     if (w.visible) {
-        gtk_widget_show_all(window);
+        gtk_widget_show_all(GTK_WIDGET(window_));
         if (w.focus)
             gtk_window_present(window_);
     }

@@ -49,6 +49,7 @@ class ShellWindow {
   private:
     ShellWindow(const WindowSettings& settings, ShellWindowDeps deps);
     void build_widgets(const WindowSettings& settings);
+    void show(const WindowFields& window);
     bool allows_navigation(const std::string& target) const;
 
     static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
