@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "bridge/argument_reader.h"
-#include "commands/credential_store.h"
+#include "support/utf8.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "commands/credential_store.h"
+#include "support/utf8.h"
 #include "deep_link/deep_link_settings.h"
 
 namespace {
