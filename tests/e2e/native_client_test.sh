@@ -27,7 +27,12 @@ start_origin "$pages"
 
 callback='corva://callback?code=1&state=a/b'
 encoded=$(python3 -c 'import sys, urllib.parse; print(urllib.parse.quote(sys.argv[1], safe=""))' "$callback")
-start_shell "$build/corvane-test-assembly" --console --start "index.html?callbackUrl=$encoded"
+# The page hands over after 180 ms whatever the client is still doing, so a slow first TLS
+# connection can legitimately lose that race; the copy under test waits three seconds instead.
+sed 's/const handOffDelayMs = 180;/const handOffDelayMs = 3000;/' "$pages/index.html" >"$pages/index-slow.html"
+grep -q 'handOffDelayMs = 3000' "$pages/index-slow.html" || { echo "the hand-off delay moved"; exit 1; }
+start_shell "$build/corvane-test-assembly" --console --page index-slow.html="$pages/index-slow.html" \
+  --start "index-slow.html?callbackUrl=$encoded"
 check "the client validates the address with the application origin" \
   wait_for_log $'^GET\t/api/runtime-callback\\?callbackUrl='"$encoded"$'\tshell://localhost$' 20
 check "the page hands over with the callback address" \

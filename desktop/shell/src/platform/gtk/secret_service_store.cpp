@@ -2,6 +2,11 @@
 
 #include "support/utf8.h"
 
+// The object-path calls below are marked unstable by libsecret but have not changed in years; they
+// find and read an item without building a proxy of it first, which saves a round trip to the
+// service per command.
+#define SECRET_WITH_UNSTABLE 1
+#define SECRET_API_SUBJECT_TO_CHANGE 1
 #include <libsecret/secret.h>
 
 #include <string>
@@ -43,6 +48,7 @@ void free_list(GList* list) {
     g_list_free(list);
 }
 using ListPtr = OwnedPtr<GList, free_list>;
+using StrvPtr = OwnedPtr<gchar*, g_strfreev>;
 
 // Failures that mean the service could not be reached or would not let us in, as opposed to a
 // service that answered wrongly.
@@ -211,18 +217,21 @@ class SecretServiceEntry : public CredentialEntry {
           account_(std::move(account)) {}
 
     Result<std::string, CredentialError> read() override {
-        auto item = the_item();
-        if (!item)
-            return Err(std::move(item).error());
-        SecretItem* found = item->get();
-        Outcome loaded = run(limits().call, [found](GCancellable* cancellable,
-                                                    GAsyncReadyCallback done, gpointer data) {
-            secret_item_load_secret(found, cancellable, done, data);
-        });
+        auto path = the_item_path();
+        if (!path)
+            return Err(std::move(path).error());
+        SecretService* service = service_.get();
+        const char* item = path->c_str();
+        Outcome loaded = run(
+            limits().call,
+            [service, item](GCancellable* cancellable, GAsyncReadyCallback done, gpointer data) {
+                secret_service_get_secret_for_dbus_path(service, item, cancellable, done, data);
+            });
         GErrorPtr error;
-        if (!secret_item_load_secret_finish(found, loaded.result.get(), error.out()))
+        SecretValuePtr value(secret_service_get_secret_for_dbus_path_finish(
+            service, loaded.result.get(), error.out()));
+        if (error)
             return Err(failed(error.get(), loaded));
-        SecretValuePtr value(secret_item_get_secret(found));
         if (!value)
             return Err(CredentialError::storage_failure("the Secret Service returned no secret"));
         gsize length = 0;
@@ -256,17 +265,20 @@ class SecretServiceEntry : public CredentialEntry {
     }
 
     Result<void, CredentialError> remove() override {
-        auto item = the_item();
-        if (!item)
-            return Err(std::move(item).error());
-        SecretItem* found = item->get();
+        auto path = the_item_path();
+        if (!path)
+            return Err(std::move(path).error());
+        SecretService* service = service_.get();
+        const char* item = path->c_str();
         // Deleting may ask the user to confirm, so it gets the prompt's time.
-        Outcome deleted = run(limits().prompt, [found](GCancellable* cancellable,
-                                                       GAsyncReadyCallback done, gpointer data) {
-            secret_item_delete(found, cancellable, done, data);
-        });
+        Outcome deleted = run(
+            limits().prompt,
+            [service, item](GCancellable* cancellable, GAsyncReadyCallback done, gpointer data) {
+                secret_service_delete_item_dbus_path(service, item, cancellable, done, data);
+            });
         GErrorPtr error;
-        if (!secret_item_delete_finish(found, deleted.result.get(), error.out()))
+        if (!secret_service_delete_item_dbus_path_finish(service, deleted.result.get(),
+                                                         error.out()))
             return Err(failed(error.get(), deleted));
         return {};
     }
@@ -315,18 +327,64 @@ class SecretServiceEntry : public CredentialEntry {
         return items;
     }
 
-    // The one matching item, unlocked; not found or ambiguous otherwise.
-    Result<GObjectPtr<SecretItem>, CredentialError> the_item() {
-        auto items = find_items();
-        if (!items)
-            return Err(std::move(items).error());
-        if (items->empty())
+    // The object path of the one matching item, unlocked; not found or ambiguous otherwise.
+    Result<std::string, CredentialError> the_item_path() {
+        HashTablePtr query = attributes();
+        SecretService* service = service_.get();
+        GHashTable* table = query.get();
+        Outcome searched = run(
+            limits().call,
+            [service, table](GCancellable* cancellable, GAsyncReadyCallback done, gpointer data) {
+                secret_service_search_for_dbus_paths(service, credential_schema(), table,
+                                                     cancellable, done, data);
+            });
+        GErrorPtr error;
+        gchar** unlocked_paths = nullptr;
+        gchar** locked_paths = nullptr;
+        const bool found = secret_service_search_for_dbus_paths_finish(
+            service, searched.result.get(), &unlocked_paths, &locked_paths, error.out());
+        StrvPtr unlocked(unlocked_paths);
+        StrvPtr locked(locked_paths);
+        if (!found || error)
+            return Err(failed(error.get(), searched));
+        const guint unlocked_count = unlocked ? g_strv_length(unlocked.get()) : 0;
+        const guint locked_count = locked ? g_strv_length(locked.get()) : 0;
+        if (unlocked_count + locked_count == 0)
             return Err(CredentialError::not_found());
-        if (items->size() > 1)
+        if (unlocked_count + locked_count > 1) {
+            // Rare: list the matches with their creation times, which takes their proxies.
+            auto items = find_items();
+            if (!items)
+                return Err(std::move(items).error());
             return Err(ambiguous(*items));
-        if (auto unlocked = unlock(items->front().get()); !unlocked)
-            return Err(std::move(unlocked).error());
-        return std::move(items->front());
+        }
+        if (unlocked_count == 1)
+            return std::string(unlocked.get()[0]);
+        if (auto opened = unlock_path(locked.get()); !opened)
+            return Err(std::move(opened).error());
+        return std::string(locked.get()[0]);
+    }
+
+    // Asks the service to unlock the item at `paths[0]`; the service may show its unlock prompt.
+    Result<void, CredentialError> unlock_path(gchar** paths) {
+        SecretService* service = service_.get();
+        const gchar** list = const_cast<const gchar**>(paths);
+        Outcome unlocked = run(
+            limits().prompt,
+            [service, list](GCancellable* cancellable, GAsyncReadyCallback done, gpointer data) {
+                secret_service_unlock_dbus_paths(service, list, cancellable, done, data);
+            });
+        GErrorPtr error;
+        gchar** unlocked_paths = nullptr;
+        const gint count = secret_service_unlock_dbus_paths_finish(service, unlocked.result.get(),
+                                                                   &unlocked_paths, error.out());
+        StrvPtr unlocked_list(unlocked_paths);
+        if (error)
+            return Err(failed(error.get(), unlocked));
+        if (count == 0)
+            return Err(
+                CredentialError::storage_inaccessible("the keyring holding the entry is locked"));
+        return {};
     }
 
     static CredentialError ambiguous(const std::vector<GObjectPtr<SecretItem>>& items) {
