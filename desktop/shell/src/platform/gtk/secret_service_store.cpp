@@ -252,8 +252,11 @@ class SecretServiceEntry : public CredentialEntry {
             return store_new(secret.get());
 
         SecretItem* found = items->front().get();
-        if (auto unlocked = unlock(found); !unlocked)
-            return unlocked;
+        if (secret_item_get_locked(found)) {
+            if (auto unlocked = unlock_path(g_dbus_proxy_get_object_path(G_DBUS_PROXY(found)));
+                !unlocked)
+                return unlocked;
+        }
         Outcome set = run(limits().call, [found, &secret](GCancellable* cancellable,
                                                           GAsyncReadyCallback done, gpointer data) {
             secret_item_set_secret(found, secret.get(), cancellable, done, data);
@@ -360,15 +363,16 @@ class SecretServiceEntry : public CredentialEntry {
         }
         if (unlocked_count == 1)
             return std::string(unlocked.get()[0]);
-        if (auto opened = unlock_path(locked.get()); !opened)
+        if (auto opened = unlock_path(locked.get()[0]); !opened)
             return Err(std::move(opened).error());
         return std::string(locked.get()[0]);
     }
 
-    // Asks the service to unlock the item at `paths[0]`; the service may show its unlock prompt.
-    Result<void, CredentialError> unlock_path(gchar** paths) {
+    // Asks the service to unlock the item at `path`; the service may show its unlock prompt.
+    Result<void, CredentialError> unlock_path(const gchar* path) {
         SecretService* service = service_.get();
-        const gchar** list = const_cast<const gchar**>(paths);
+        const gchar* paths[] = {path, nullptr};
+        const gchar** list = paths;
         Outcome unlocked = run(
             limits().prompt,
             [service, list](GCancellable* cancellable, GAsyncReadyCallback done, gpointer data) {
@@ -393,31 +397,6 @@ class SecretServiceEntry : public CredentialEntry {
             matches.push_back({g_dbus_proxy_get_object_path(G_DBUS_PROXY(item.get())),
                                secret_item_get_created(item.get())});
         return CredentialError::ambiguous(std::move(matches));
-    }
-
-    // Asks the service to unlock the item's collection; the service may show its unlock prompt.
-    Result<void, CredentialError> unlock(SecretItem* item) {
-        if (!secret_item_get_locked(item))
-            return {};
-        ListPtr objects(g_list_append(nullptr, item));
-        SecretService* service = service_.get();
-        GList* list = objects.get();
-        Outcome unlocked = run(
-            limits().prompt,
-            [service, list](GCancellable* cancellable, GAsyncReadyCallback done, gpointer data) {
-                secret_service_unlock(service, list, cancellable, done, data);
-            });
-        GErrorPtr error;
-        GList* unlocked_objects = nullptr;
-        const gint count = secret_service_unlock_finish(service, unlocked.result.get(),
-                                                        &unlocked_objects, error.out());
-        g_list_free_full(unlocked_objects, g_object_unref);
-        if (error)
-            return Err(failed(error.get(), unlocked));
-        if (count == 0)
-            return Err(
-                CredentialError::storage_inaccessible("the keyring holding the entry is locked"));
-        return {};
     }
 
     // A new item in the default collection; creating or unlocking that collection may prompt.

@@ -3,7 +3,6 @@
 #include "bridge/page_classification.h"
 #include "platform/gtk/bridge_page_script.h"
 #include "platform/gtk/default_menu.h"
-#include "platform/gtk/web_context.h"
 
 namespace corvane::gtk {
 namespace {
@@ -16,11 +15,6 @@ std::string scheme_of(std::string_view uri) {
     for (char& c : scheme)
         c = static_cast<char>(g_ascii_tolower(c));
     return scheme;
-}
-
-bool is_host_scheme(std::string_view uri) {
-    std::string scheme = scheme_of(uri);
-    return scheme == kAssetScheme || scheme == kBridgeScheme;
 }
 
 }  // namespace
@@ -160,7 +154,7 @@ void ShellWindow::load_from_shell(const std::string& uri) {
 // neither navigate to the local origin nor redirect there, and the web view's committed URL names
 // the document whose bridge calls arrive.
 bool ShellWindow::allows_navigation(const std::string& target) const {
-    if (!is_host_scheme(target))
+    if (!classify_page(target, PageRules{}).is_local())
         return true;
     if (!shell_load_uri_.empty())
         return true;
