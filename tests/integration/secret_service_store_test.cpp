@@ -229,6 +229,39 @@ TEST_F(SecretServiceStoreTest, KeysTheServiceCannotCarryAreInvalidAttributes) {
     EXPECT_EQ(read.text(), "Attribute account is invalid: contains a NUL character");
 }
 
+// Calls a method of the Secret Service the way a keyring manager would.
+void call_secret_service(const char* path, const char* interface, const char* method,
+                         GVariant* parameters) {
+    GErrorPtr error;
+    GObjectPtr<GDBusConnection> bus(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, error.out()));
+    ASSERT_TRUE(bus) << error->message;
+    OwnedPtr<GVariant, g_variant_unref> reply(g_dbus_connection_call_sync(
+        bus.get(), "org.freedesktop.secrets", path, interface, method, parameters, nullptr,
+        G_DBUS_CALL_FLAGS_NONE, -1, nullptr, error.out()));
+    ASSERT_TRUE(reply) << method << ": " << error->message;
+}
+
+// The store remembers where the default collection is; when the user deletes that collection
+// and makes another one the default, the next write lands in the new one.
+TEST_F(SecretServiceStoreTest, WriteFollowsTheDefaultCollectionAfterItWasDeleted) {
+    ASSERT_TRUE(set(store, "cvn:test:before-move", "old home").resolved);
+    call_secret_service(
+        "/org/freedesktop/secrets", "org.freedesktop.Secret.Service", "SetAlias",
+        g_variant_new("(so)", "default", "/org/freedesktop/secrets/collection/session"));
+    call_secret_service("/org/freedesktop/secrets/collection/login",
+                        "org.freedesktop.Secret.Collection", "Delete", nullptr);
+
+    const std::string key = "cvn:test:after-move";
+    Answered stored = set(store, key, "new home");
+    ASSERT_TRUE(stored.resolved) << stored.text();
+    EXPECT_EQ(get(store, key).value, "new home");
+    ItemListPtr items = items_for(key);
+    ASSERT_EQ(g_list_length(items.get()), 1u);
+    EXPECT_EQ(std::string(g_dbus_proxy_get_object_path(G_DBUS_PROXY(items.get()->data)))
+                  .rfind("/org/freedesktop/secrets/collection/session/", 0),
+              0u);
+}
+
 TEST(SecretServiceStoreWithoutService, EveryCommandRejectsAsInaccessible) {
     if (!without_keyring())
         GTEST_SKIP() << "runs only without a Secret Service";

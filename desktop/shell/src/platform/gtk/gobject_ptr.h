@@ -48,6 +48,11 @@ class GErrorPtr {
     GErrorPtr() = default;
     GErrorPtr(const GErrorPtr&) = delete;
     GErrorPtr& operator=(const GErrorPtr&) = delete;
+    GErrorPtr(GErrorPtr&& other) noexcept : error_(std::exchange(other.error_, nullptr)) {}
+    GErrorPtr& operator=(GErrorPtr&& other) noexcept {
+        std::swap(error_, other.error_);
+        return *this;
+    }
     ~GErrorPtr() {
         if (error_)
             g_error_free(error_);

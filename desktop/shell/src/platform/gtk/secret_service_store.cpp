@@ -49,6 +49,16 @@ void free_list(GList* list) {
 }
 using ListPtr = OwnedPtr<GList, free_list>;
 using StrvPtr = OwnedPtr<gchar*, g_strfreev>;
+void free_variant(gpointer value) {
+    g_variant_unref(static_cast<GVariant*>(value));
+}
+using PropertiesPtr = HashTablePtr;
+
+bool is_missing_object(const GError* error) {
+    return (error->domain == SECRET_ERROR && error->code == SECRET_ERROR_NO_SUCH_OBJECT) ||
+           (error->domain == G_DBUS_ERROR && (error->code == G_DBUS_ERROR_UNKNOWN_OBJECT ||
+                                              error->code == G_DBUS_ERROR_UNKNOWN_METHOD));
+}
 
 // Failures that mean the service could not be reached or would not let us in, as opposed to a
 // service that answered wrongly.
@@ -144,6 +154,16 @@ gboolean on_call_deadline(gpointer data) {
 class SecretServiceStore::Connection {
   public:
     explicit Connection(Limits limits) : limits(limits), context_(g_main_context_new()) {}
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // The bus frees what the proxy subscribed to from an idle callback on this context, so the
+    // context runs once more after the proxy is gone.
+    ~Connection() {
+        service_ = {};
+        while (g_main_context_iteration(context_.get(), FALSE)) {
+        }
+    }
 
     const Limits limits;
 
@@ -176,6 +196,7 @@ class SecretServiceStore::Connection {
             if (owner && owner_ == owner.get())
                 return service_;
             service_ = {};
+            default_collection_.clear();
         }
         Outcome opened = run(
             limits.call, [](GCancellable* cancellable, GAsyncReadyCallback done, gpointer data) {
@@ -194,14 +215,20 @@ class SecretServiceStore::Connection {
     }
 
     void forget(SecretService* service) {
-        if (service_.get() == service)
+        if (service_.get() == service) {
             service_ = {};
+            default_collection_.clear();
+        }
     }
+
+    const std::string& default_collection() const { return default_collection_; }
+    void remember_default_collection(std::string path) { default_collection_ = std::move(path); }
 
   private:
     MainContextPtr context_;  // declared before the proxy, which must go first
     GObjectPtr<SecretService> service_;
     std::string owner_;
+    std::string default_collection_;  // of the service behind service_; "" when not looked up
 };
 
 namespace {
@@ -399,8 +426,99 @@ class SecretServiceEntry : public CredentialEntry {
         return CredentialError::ambiguous(std::move(matches));
     }
 
-    // A new item in the default collection; creating or unlocking that collection may prompt.
+    // A new item in the default collection. The collection's path is looked up once per session
+    // with the service, so a write is two calls (the search and this one), as with the service's
+    // own store call.
     Result<void, CredentialError> store_new(SecretValue* secret) {
+        auto collection = default_collection();
+        if (!collection)
+            return Err(std::move(collection).error());
+        if (collection->empty())
+            return store_in_default_collection(secret);
+        Attempt created = create_item(*collection, secret);
+        if (created.error && created.error->domain == SECRET_ERROR &&
+            created.error->code == SECRET_ERROR_IS_LOCKED) {
+            if (auto unlocked = unlock_path(collection->c_str()); !unlocked)
+                return unlocked;
+            created = create_item(*collection, secret);
+        }
+        if (!created.error)
+            return {};
+        if (is_missing_object(created.error.get())) {
+            // The collection was deleted since it was looked up.
+            connection_->remember_default_collection({});
+            return store_in_default_collection(secret);
+        }
+        return Err(failed(created.error.get(), created.outcome));
+    }
+
+    struct Attempt {
+        Outcome outcome;
+        GErrorPtr error;  // none when the call succeeded
+    };
+
+    Attempt create_item(const std::string& collection, SecretValue* secret) {
+        PropertiesPtr properties = item_properties();
+        SecretService* service = service_.get();
+        GHashTable* table = properties.get();
+        const char* path = collection.c_str();
+        Attempt attempt;
+        attempt.outcome = run(limits().call, [service, path, table, secret](
+                                                 GCancellable* cancellable,
+                                                 GAsyncReadyCallback done, gpointer data) {
+            secret_service_create_item_dbus_path(
+                service, path, table, secret, SECRET_ITEM_CREATE_REPLACE, cancellable, done, data);
+        });
+        GFreePtr<gchar> item(secret_service_create_item_dbus_path_finish(
+            service, attempt.outcome.result.get(), attempt.error.out()));
+        if (!item && !attempt.error)
+            g_set_error_literal(attempt.error.out(), SECRET_ERROR, SECRET_ERROR_PROTOCOL,
+                                "the Secret Service created no item");
+        return attempt;
+    }
+
+    // The path of the collection behind the "default" alias, or "" when there is none.
+    Result<std::string, CredentialError> default_collection() {
+        if (auto known = connection_->default_collection(); !known.empty())
+            return known;
+        SecretService* service = service_.get();
+        Outcome read = run(limits().call, [service](GCancellable* cancellable,
+                                                    GAsyncReadyCallback done, gpointer data) {
+            secret_service_read_alias_dbus_path(service, "default", cancellable, done, data);
+        });
+        GErrorPtr error;
+        GFreePtr<gchar> path(
+            secret_service_read_alias_dbus_path_finish(service, read.result.get(), error.out()));
+        if (error)
+            return Err(failed(error.get(), read));
+        // The service answers "/" when no collection has the alias.
+        std::string found = path && std::string_view(path.get()) != "/" ? path.get() : "";
+        connection_->remember_default_collection(found);
+        return found;
+    }
+
+    // The label and attributes that the service's own store call gives an item, so that items
+    // look alike however they were made.
+    PropertiesPtr item_properties() const {
+        PropertiesPtr properties(
+            g_hash_table_new_full(g_str_hash, g_str_equal, nullptr, free_variant));
+        g_hash_table_insert(properties.get(),
+                            const_cast<char*>("org.freedesktop.Secret.Item.Label"),
+                            g_variant_ref_sink(g_variant_new_string(item_label)));
+        GVariantBuilder builder;
+        g_variant_builder_init(&builder, G_VARIANT_TYPE("a{ss}"));
+        g_variant_builder_add(&builder, "{ss}", "service", service_name_.c_str());
+        g_variant_builder_add(&builder, "{ss}", "account", account_.c_str());
+        g_variant_builder_add(&builder, "{ss}", "xdg:schema", credential_schema()->name);
+        g_hash_table_insert(properties.get(),
+                            const_cast<char*>("org.freedesktop.Secret.Item.Attributes"),
+                            g_variant_ref_sink(g_variant_builder_end(&builder)));
+        return properties;
+    }
+
+    // The service's own store call, which also makes the default collection when there is none;
+    // making or unlocking it may prompt.
+    Result<void, CredentialError> store_in_default_collection(SecretValue* secret) {
         HashTablePtr query = attributes();
         SecretService* service = service_.get();
         GHashTable* table = query.get();
