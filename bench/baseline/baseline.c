@@ -1,12 +1,16 @@
 // The floor the shell is measured against: the least a GTK 3 + WebKitGTK program does to show one
 // page from a custom scheme in a 1440x960 window and then move to the application origin, with a
 // script-message channel that answers every message.
-//   bench_baseline --origin https://HOST:PORT [--trust-cert PEM] [--page FILE] [--console]
+//   bench_baseline --origin https://HOST:PORT [--trust-cert PEM] [--page FILE [--query Q]]
+//                  [--reply-delay-us N] [--console]
 // Without --page the window shows a page whose first script replaces it after 180 ms with
-// ORIGIN/?nativeShell=1; with --page it shows FILE. Messages posted to
-// webkit.messageHandlers.bench are answered with "Rnull", or, for ["echo", TEXT], with "R" TEXT.
+// ORIGIN/?nativeShell=1; with --page it shows FILE, with Q as the query of its address. Messages
+// posted to webkit.messageHandlers.bench are answered with "Rnull", or, for ["echo", TEXT], with
+// "R" TEXT; with --reply-delay-us the handler first blocks for N microseconds, as a handler does
+// that waits for another service (the keyring) before it answers.
 #include <gtk/gtk.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <webkit2/webkit2.h>
 
@@ -17,10 +21,13 @@ typedef struct {
     const char* origin;
     const char* trust_cert;
     const char* page_file;
+    const char* query;
+    gulong reply_delay_us;
     gboolean console;
 } BaselineOptions;
 
 static GBytes* page_bytes;
+static gulong reply_delay_us;
 
 static char* hand_off_page(const char* origin) {
     return g_strdup_printf(
@@ -42,6 +49,8 @@ static gboolean on_message(WebKitUserContentManager* manager, JSCValue* message,
                            WebKitScriptMessageReply* reply, gpointer data) {
     (void)manager;
     (void)data;
+    if (reply_delay_us > 0)
+        g_usleep(reply_delay_us);
     g_autofree char* answer = NULL;
     if (jsc_value_is_array(message)) {
         g_autoptr(JSCValue) tag = jsc_value_object_get_property_at_index(message, 0);
@@ -75,6 +84,10 @@ static gboolean parse_options(int argc, char** argv, BaselineOptions* options) {
             options->trust_cert = argv[++i];
         else if (strcmp(name, "--page") == 0)
             options->page_file = argv[++i];
+        else if (strcmp(name, "--query") == 0)
+            options->query = argv[++i];
+        else if (strcmp(name, "--reply-delay-us") == 0)
+            options->reply_delay_us = strtoul(argv[++i], NULL, 10);
         else
             return FALSE;
     }
@@ -126,10 +139,11 @@ int main(int argc, char** argv) {
     BaselineOptions options = {0};
     if (!parse_options(argc, argv, &options)) {
         fprintf(stderr,
-                "usage: bench_baseline --origin URL [--trust-cert PEM] [--page FILE] "
-                "[--console]\n");
+                "usage: bench_baseline --origin URL [--trust-cert PEM] [--page FILE [--query Q]] "
+                "[--reply-delay-us N] [--console]\n");
         return 2;
     }
+    reply_delay_us = options.reply_delay_us;
     gtk_init(NULL, NULL);
     if (!load_page(&options))
         return 1;
@@ -163,7 +177,10 @@ int main(int argc, char** argv) {
         GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
                                 "user-content-manager", content, "settings", settings, NULL));
     gtk_container_add(GTK_CONTAINER(window), view);
-    webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), BASELINE_SCHEME "://localhost/");
+    g_autofree char* address =
+        g_strconcat(BASELINE_SCHEME "://localhost/", options.query ? "?" : "",
+                    options.query ? options.query : "", NULL);
+    webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), address);
     gtk_widget_show_all(window);
     gtk_main();
     g_bytes_unref(page_bytes);
