@@ -262,6 +262,35 @@ TEST_F(SecretServiceStoreTest, WriteFollowsTheDefaultCollectionAfterItWasDeleted
               0u);
 }
 
+// Set by the registration that locks the keyring, which nothing in the session can unlock again.
+bool may_lock_keyring() {
+    return std::getenv("CORVANE_TEST_MAY_LOCK_KEYRING") != nullptr;
+}
+
+// A locked keyring whose unlock prompt cannot be shown (no prompter in the session): every
+// command rejects as inaccessible at once, new keys included, and shows neither key nor value.
+TEST_F(SecretServiceStoreTest, LockedKeyringThatStaysLockedIsInaccessible) {
+    if (!may_lock_keyring())
+        GTEST_SKIP() << "runs only in its own session";
+    const std::string stored_key = "cvn:test:locked-away";
+    ASSERT_TRUE(set(store, stored_key, "kept-value").resolved);
+    call_secret_service(
+        "/org/freedesktop/secrets", "org.freedesktop.Secret.Service", "Lock",
+        g_variant_new_parsed("([objectpath '/org/freedesktop/secrets/collection/login'],)"));
+
+    const std::string new_key = "cvn:test:never-stored";
+    for (const Answered& answer : {get(store, stored_key), set(store, stored_key, "other-value"),
+                                   remove(store, stored_key), set(store, new_key, "other-value")}) {
+        EXPECT_FALSE(answer.resolved);
+        const std::string text = answer.text();
+        EXPECT_EQ(text.rfind("Couldn't access platform secure storage: ", 0), 0u) << text;
+        for (const char* secret : {"cvn:test:", "-value"})
+            EXPECT_EQ(text.find(secret), std::string::npos) << text;
+    }
+    EXPECT_EQ(g_list_length(items_for(stored_key).get()), 1u);
+    EXPECT_EQ(g_list_length(items_for(new_key).get()), 0u);
+}
+
 TEST(SecretServiceStoreWithoutService, EveryCommandRejectsAsInaccessible) {
     if (!without_keyring())
         GTEST_SKIP() << "runs only without a Secret Service";
