@@ -457,15 +457,16 @@ class SecretServiceEntry : public CredentialEntry {
         GErrorPtr error;  // none when the call succeeded
     };
 
+    // The service may ask the user before it adds an item, so this gets the prompt's time.
     Attempt create_item(const std::string& collection, SecretValue* secret) {
         PropertiesPtr properties = item_properties();
         SecretService* service = service_.get();
         GHashTable* table = properties.get();
         const char* path = collection.c_str();
         Attempt attempt;
-        attempt.outcome = run(limits().call, [service, path, table, secret](
-                                                 GCancellable* cancellable,
-                                                 GAsyncReadyCallback done, gpointer data) {
+        attempt.outcome = run(limits().prompt, [service, path, table, secret](
+                                                   GCancellable* cancellable,
+                                                   GAsyncReadyCallback done, gpointer data) {
             secret_service_create_item_dbus_path(
                 service, path, table, secret, SECRET_ITEM_CREATE_REPLACE, cancellable, done, data);
         });
