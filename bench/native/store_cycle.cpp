@@ -8,7 +8,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <utility>
+#include <variant>
 
 #include "commands/secure_store_commands.h"
 #include "platform/gtk/secret_service_store.h"
