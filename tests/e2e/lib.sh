@@ -15,8 +15,18 @@ cleanup() {
 trap cleanup EXIT
 
 failures=0
+stderr_shown=""
 pass() { echo "ok - $1"; }
-fail() { echo "not ok - $1"; failures=$((failures + 1)); }
+fail() {
+  echo "not ok - $1"
+  failures=$((failures + 1))
+  # Once per start of the shell: what it said so far, to tell a crash from a slow start.
+  if [ -z "$stderr_shown" ] && [ -s "$work/stderr" ]; then
+    stderr_shown=1
+    echo "# standard error of the program under test so far (last 20 lines):"
+    tail -n 20 "$work/stderr" | sed 's/^/#   /'
+  fi
+}
 check() {  # description, command...
   local what=$1; shift
   if "$@"; then pass "$what"; else fail "$what"; fi
@@ -36,6 +46,7 @@ start_origin() {  # [folder served under /test/]
 # Starts the shell (or the given program) with stdout/stderr captured in $work.
 start_shell() {
   local program=${1:-$build/corvane}; shift || true
+  stderr_shown=""
   "$program" "$@" >"$work/stdout" 2>"$work/stderr" &
   shell_pid=$!
 }
@@ -45,7 +56,7 @@ visible_windows() { xdotool search --onlyvisible --name '^Corvane$' 2>/dev/null;
 wait_for_window() {
   for _ in $(seq 1 400); do
     [ -n "$(visible_windows)" ] && return 0
-    kill -0 "$shell_pid" 2>/dev/null || return 1
+    kill -0 "$shell_pid" 2>/dev/null || { echo "# the program under test ended before any window"; return 1; }
     sleep 0.1
   done
   return 1
