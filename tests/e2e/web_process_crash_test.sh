@@ -42,6 +42,9 @@ before=$(workspace_requests)
 victim=$(web_process)
 [ -n "$victim" ] && kill -9 "$victim"
 check "a second crash is survived too" wait_until_reloaded
+# Quitting while the page still loads makes the web engine log the loads it had to drop, so the
+# quit waits for the reloaded page to come to rest.
+check "the page runs again after the second crash" probes_reach 3
 
 press ctrl+q
 wait_for_exit 10
