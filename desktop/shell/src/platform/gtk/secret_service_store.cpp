@@ -52,7 +52,6 @@ using StrvPtr = OwnedPtr<gchar*, g_strfreev>;
 void free_variant(gpointer value) {
     g_variant_unref(static_cast<GVariant*>(value));
 }
-using PropertiesPtr = HashTablePtr;
 
 bool is_missing_object(const GError* error) {
     return (error->domain == SECRET_ERROR && error->code == SECRET_ERROR_NO_SUCH_OBJECT) ||
@@ -195,8 +194,7 @@ class SecretServiceStore::Connection {
             GFreePtr<gchar> owner(g_dbus_proxy_get_name_owner(G_DBUS_PROXY(service_.get())));
             if (owner && owner_ == owner.get())
                 return service_;
-            service_ = {};
-            default_collection_.clear();
+            drop_service();
         }
         Outcome opened = run(
             limits.call, [](GCancellable* cancellable, GAsyncReadyCallback done, gpointer data) {
@@ -215,16 +213,20 @@ class SecretServiceStore::Connection {
     }
 
     void forget(SecretService* service) {
-        if (service_.get() == service) {
-            service_ = {};
-            default_collection_.clear();
-        }
+        if (service_.get() == service)
+            drop_service();
     }
 
     const std::string& default_collection() const { return default_collection_; }
     void remember_default_collection(std::string path) { default_collection_ = std::move(path); }
 
   private:
+    // What was learnt about the service goes with the proxy.
+    void drop_service() {
+        service_ = {};
+        default_collection_.clear();
+    }
+
     MainContextPtr context_;  // declared before the proxy, which must go first
     GObjectPtr<SecretService> service_;
     std::string owner_;
@@ -459,7 +461,7 @@ class SecretServiceEntry : public CredentialEntry {
 
     // The service may ask the user before it adds an item, so this gets the prompt's time.
     Attempt create_item(const std::string& collection, SecretValue* secret) {
-        PropertiesPtr properties = item_properties();
+        HashTablePtr properties = item_properties();
         SecretService* service = service_.get();
         GHashTable* table = properties.get();
         const char* path = collection.c_str();
@@ -500,8 +502,8 @@ class SecretServiceEntry : public CredentialEntry {
 
     // The label and attributes that the service's own store call gives an item, so that items
     // look alike however they were made.
-    PropertiesPtr item_properties() const {
-        PropertiesPtr properties(
+    HashTablePtr item_properties() const {
+        HashTablePtr properties(
             g_hash_table_new_full(g_str_hash, g_str_equal, nullptr, free_variant));
         g_hash_table_insert(properties.get(),
                             const_cast<char*>("org.freedesktop.Secret.Item.Label"),
