@@ -1,5 +1,6 @@
 #include "bridge/argument_reader.h"
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <sstream>
@@ -21,8 +22,14 @@ std::string format_float(double value) {
         std::ostringstream trial;
         trial.precision(precision);
         trial << value;
-        if (std::stod(trial.str()) == value) {
-            text = trial.str();
+        // A rounded form may overflow (-1.5e308 at one digit is -2e+308): not a match, no throw.
+        const std::string candidate = trial.str();
+        double read_back = 0;
+        const auto [end, error] =
+            std::from_chars(candidate.data(), candidate.data() + candidate.size(), read_back);
+        if (error == std::errc() && end == candidate.data() + candidate.size() &&
+            read_back == value) {
+            text = candidate;
             break;
         }
     }
