@@ -500,8 +500,8 @@ class SecretServiceEntry : public CredentialEntry {
         return found;
     }
 
-    // The label and attributes that the service's own store call gives an item, so that items
-    // look alike however they were made.
+    // The label and attributes that the service's own store call gives an item (the matched
+    // attributes plus the schema's name), so that items look alike however they were made.
     HashTablePtr item_properties() const {
         HashTablePtr properties(
             g_hash_table_new_full(g_str_hash, g_str_equal, nullptr, free_variant));
@@ -510,8 +510,14 @@ class SecretServiceEntry : public CredentialEntry {
                             g_variant_ref_sink(g_variant_new_string(item_label)));
         GVariantBuilder builder;
         g_variant_builder_init(&builder, G_VARIANT_TYPE("a{ss}"));
-        g_variant_builder_add(&builder, "{ss}", "service", service_name_.c_str());
-        g_variant_builder_add(&builder, "{ss}", "account", account_.c_str());
+        HashTablePtr matched = attributes();
+        GHashTableIter iter;
+        gpointer name = nullptr;
+        gpointer value = nullptr;
+        g_hash_table_iter_init(&iter, matched.get());
+        while (g_hash_table_iter_next(&iter, &name, &value))
+            g_variant_builder_add(&builder, "{ss}", static_cast<const char*>(name),
+                                  static_cast<const char*>(value));
         g_variant_builder_add(&builder, "{ss}", "xdg:schema", credential_schema()->name);
         g_hash_table_insert(properties.get(),
                             const_cast<char*>("org.freedesktop.Secret.Item.Attributes"),
